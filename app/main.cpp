@@ -1,10 +1,16 @@
-// The program: the SDL2 window backend and the OpenGL drawing backend under the entry and frame
-// loop.
+// The program: reads the command line, then runs the entry and frame loop on the SDL2 window
+// backend and the OpenGL drawing backend.
+#include <iostream>
+
 #include "app/WinMain.h"
+#include "app/options.h"
 #include "app/platform/sdl/sdl_window.h"
 #include "render/platform/gl/gl_backend.h"
 
-int main() {
+int main(int argc, char** argv) {
+  const CommandLine commandLine = ParseCommandLine(argc, argv, std::cout, std::cerr);
+  if (commandLine.exitStatus)
+    return *commandLine.exitStatus;
   // Both backends outlive everything WinMain creates, including a renderer left behind by Escape.
   static SdlWindowBackend window;
   static GlGraphicsBackend graphics;

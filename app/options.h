@@ -1,0 +1,25 @@
+// The program's command line: the choices a user can make when starting it, read with CLI11.
+// Started without options, the program runs exactly as it always has.
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+// Everything the command line can choose; each field's default is the program's plain behaviour.
+struct ProgramOptions {};
+
+// The outcome of reading the command line: run with `options`, or end at once with `exitStatus`
+// (0 after --help or --version, 2 after a usage error).
+struct CommandLine {
+  ProgramOptions options;
+  std::optional<int> exitStatus;
+};
+
+// Exit status for a command line the program cannot run with.
+inline constexpr int kUsageExitStatus = 2;
+
+// Reads argv. Help and version go to `out`; a usage error goes to `err` as one line naming the
+// problem, followed by the usage.
+CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out,
+                             std::ostream& err);

@@ -1,0 +1,65 @@
+// The command line: help, version and usage errors end the program with the right status and
+// say so on the right stream; no options means the plain program.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+
+namespace {
+
+struct Outcome {
+  CommandLine commandLine;
+  std::string out;
+  std::string err;
+};
+
+Outcome Parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "kreuzvia");
+  std::ostringstream out;
+  std::ostringstream err;
+  Outcome outcome{ParseCommandLine(static_cast<int>(args.size()), args.data(), out, err), "", ""};
+  outcome.out = out.str();
+  outcome.err = err.str();
+  return outcome;
+}
+
+TEST(CommandLine, NoOptionsRunsThePlainProgram) {
+  const Outcome outcome = Parse({});
+  EXPECT_FALSE(outcome.commandLine.exitStatus.has_value());
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err, "");
+}
+
+TEST(CommandLine, HelpListsKeysAndExitStatusesOnStandardOutput) {
+  for (const char* flag : {"--help", "-h"}) {
+    const Outcome outcome = Parse({flag});
+    EXPECT_EQ(outcome.commandLine.exitStatus, 0) << flag;
+    EXPECT_NE(outcome.out.find("Usage:"), std::string::npos) << flag;
+    EXPECT_NE(outcome.out.find("Escape"), std::string::npos) << flag;
+    EXPECT_NE(outcome.out.find("Exit status:"), std::string::npos) << flag;
+    EXPECT_EQ(outcome.err, "") << flag;
+  }
+}
+
+TEST(CommandLine, VersionNamesTheProgram) {
+  const Outcome outcome = Parse({"--version"});
+  EXPECT_EQ(outcome.commandLine.exitStatus, 0);
+  EXPECT_EQ(outcome.out.rfind("kreuzvia ", 0), 0u) << outcome.out;
+  EXPECT_EQ(outcome.out.back(), '\n');
+}
+
+TEST(CommandLine, UnknownOptionsAndArgumentsAreUsageErrors) {
+  for (const char* arg : {"--bogus", "-x", "stray"}) {
+    const Outcome outcome = Parse({arg});
+    EXPECT_EQ(outcome.commandLine.exitStatus, kUsageExitStatus) << arg;
+    EXPECT_EQ(outcome.out, "") << arg;
+    const std::string firstLine = outcome.err.substr(0, outcome.err.find('\n'));
+    EXPECT_EQ(firstLine.rfind("kreuzvia: ", 0), 0u) << outcome.err;
+    EXPECT_NE(outcome.err.find("Usage:"), std::string::npos) << arg;
+  }
+}
+
+}  // namespace
