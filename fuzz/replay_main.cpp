@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "render/platform/formats/asset_file.h"
 #include "render/platform/formats/image.h"
+#include "render/platform/formats/xfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
@@ -37,8 +39,9 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     for (const std::filesystem::path& file : Inputs(argv[i])) {
       std::string bytes, error;
-      if (!image::ReadFile(file.string(), bytes, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+      const std::size_t limit = std::max(xfile::kMaxFileSize, image::kMaxFileSize);
+      if (!asset_file::Read(file.string(), limit, bytes, error)) {
+        std::fprintf(stderr, "%s: %s\n", file.c_str(), error.c_str());
         return 1;
       }
       LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "render/platform/formats/asset_file.h"
 #include "render/platform/formats/image.h"
 #include "render/platform/formats/xfile.h"
 
@@ -87,7 +88,8 @@ void BM_LoadXFile(benchmark::State& state) {
   for (auto _ : state) {
     std::string bytes, error;
     xfile::Mesh mesh;
-    if (!image::ReadFile(file.path(), bytes, error) || !xfile::Parse(bytes, mesh, error)) {
+    if (!asset_file::Read(file.path(), xfile::kMaxFileSize, bytes, error) ||
+        !xfile::Parse(bytes, mesh, error)) {
       state.SkipWithError(error.c_str());
       return;
     }

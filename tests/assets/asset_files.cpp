@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "render/platform/formats/asset_file.h"
+
 namespace assets_test {
 
 std::string SourceRoot() {
@@ -28,7 +30,9 @@ std::string NameOf(const std::string& path) {
 
 bool ReadAsset(const std::string& root, const std::string& relative, std::string& bytes) {
   std::string error;
-  if (!image::ReadFile(root + "/" + relative, bytes, error)) {
+  const bool mesh = relative.size() > 2 && relative.substr(relative.size() - 2) == ".x";
+  const std::size_t limit = mesh ? xfile::kMaxFileSize : image::kMaxFileSize;
+  if (!asset_file::Read(root + "/" + relative, limit, bytes, error)) {
     ADD_FAILURE() << relative << ": " << error;
     return false;
   }

@@ -17,7 +17,8 @@ inline constexpr std::array<const char*, 9> kTextureFiles{
     "textures/Traffic_Green.jpg", "textures/Traffic_Orange.jpg", "textures/Traffic_Off.jpg",
     "textures/Ped_Red.jpg",       "textures/Ped_Green.jpg",      "textures/Ped_Off.jpg"};
 
-// Reads `relative` under `root`; adds a test failure and returns false when it cannot.
+// Reads `relative` under `root` within the program's limit for its kind; adds a test failure and
+// returns false when it cannot.
 bool ReadAsset(const std::string& root, const std::string& relative, std::string& bytes);
 
 // Parses a committed mesh with xfile::Parse; adds a test failure and returns false on failure.

@@ -41,6 +41,14 @@ namespace {
 constexpr Rect kHelpRect{51, 38, 341, 384};
 constexpr Rect kUnbounded{51, 38, 1 << 20, 1 << 20};
 
+// The atlas for `request`, with the reason of a failure in the test's output.
+std::unique_ptr<FontAtlas> Make(const FontRequest& request) {
+  std::string error;
+  std::unique_ptr<FontAtlas> atlas = FontAtlas::Create(request, error);
+  EXPECT_NE(atlas, nullptr) << error;
+  return atlas;
+}
+
 std::string FileName(const std::string& path) {
   return path.substr(path.find_last_of('/') + 1);
 }
@@ -64,21 +72,24 @@ TEST(FontLookup, ResolvesWindowsFacesToMetricCompatibleFiles) {
   for (const LookupCase& c : cases) {
     SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.weight) +
                  (c.italic ? " italic" : ""));
-    const auto atlas = FontAtlas::Create({16, c.weight, c.italic, c.face});
+    const auto atlas = Make({16, c.weight, c.italic, c.face});
     ASSERT_NE(atlas, nullptr);
     EXPECT_EQ(FileName(atlas->FilePath()).rfind(c.file_prefix, 0), 0u) << atlas->FilePath();
   }
 }
 
 TEST(FontLookup, RejectsAbsurdHeight) {
-  EXPECT_EQ(FontAtlas::Create({1 << 20, 700, false, "Arial"}), nullptr);
-  EXPECT_EQ(FontAtlas::Create({-(1 << 20), 700, false, "Arial"}), nullptr);
+  for (const int height : {1 << 20, -(1 << 20)}) {
+    std::string error;
+    EXPECT_EQ(FontAtlas::Create({height, 700, false, "Arial"}, error), nullptr);
+    EXPECT_EQ(error, "height out of range for 'Arial'");
+  }
 }
 
 TEST(FontMetrics, PositiveHeightIsTheCellAndNegativeTheCharacterHeight) {
   for (const int cell : {0, 12, 16, 32, 48}) {
     SCOPED_TRACE(cell);
-    const auto atlas = FontAtlas::Create({cell, 700, false, "Arial"});
+    const auto atlas = Make({cell, 700, false, "Arial"});
     ASSERT_NE(atlas, nullptr);
     EXPECT_NEAR(atlas->LineHeight(), cell == 0 ? 16 : cell, 1);
     EXPECT_GT(atlas->Ascent(), atlas->LineHeight() / 2);
@@ -86,7 +97,7 @@ TEST(FontMetrics, PositiveHeightIsTheCellAndNegativeTheCharacterHeight) {
   }
   for (const int em : {16, 32}) {
     SCOPED_TRACE(-em);
-    const auto atlas = FontAtlas::Create({-em, 700, false, "Arial"});
+    const auto atlas = Make({-em, 700, false, "Arial"});
     ASSERT_NE(atlas, nullptr);
     // The cell of a Latin face is taller than its em but well below one and a half of it.
     EXPECT_GT(atlas->LineHeight(), em);
@@ -96,7 +107,7 @@ TEST(FontMetrics, PositiveHeightIsTheCellAndNegativeTheCharacterHeight) {
 
 class FontLayout : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { atlas_ = FontAtlas::Create({16, 700, false, "Arial"}).release(); }
+  static void SetUpTestSuite() { atlas_ = Make({16, 700, false, "Arial"}).release(); }
   static void TearDownTestSuite() {
     delete atlas_;
     atlas_ = nullptr;
@@ -202,7 +213,7 @@ TEST(FontOriginCut, GlyphsReachingPastTheTopLeftAreCut) {
   const OriginCutCase cases[] = {{16, "j", "oj", true}, {8, "\xC0", "\n\xC0", false}};
   for (const OriginCutCase& c : cases) {
     SCOPED_TRACE(c.inside);
-    const auto atlas = FontAtlas::Create({c.height, 700, false, "Arial"});
+    const auto atlas = Make({c.height, 700, false, "Arial"});
     ASSERT_NE(atlas, nullptr);
     std::vector<GlyphQuad> inside, at_edge;
     atlas->Layout(c.inside, -1, kHelpRect, inside);

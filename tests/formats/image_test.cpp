@@ -1,4 +1,4 @@
-// JPEG decoding (orientation, size, damaged data, absurd sizes) and whole-file reading.
+// JPEG decoding: orientation, size, damaged data, and the size limits at their edges.
 #include "render/platform/formats/image.h"
 
 #include <gtest/gtest.h>
@@ -97,33 +97,76 @@ std::string WithSize(std::string jpeg, int width, int height) {
   return jpeg;
 }
 
-TEST(DecodeJpeg, RejectsAbsurdSizesBeforeDecoding) {
-  const std::string valid = EncodeQuadrants(TJSAMP_444);
-  for (const auto& [width, height] : std::vector<std::array<int, 2>>{{20000, 16}, {32, 16385}}) {
+// Encodes a flat grey picture of the given size.
+std::string EncodeGrey(int width, int height) {
+  const std::vector<unsigned char> grey(
+      static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 128);
+  const std::unique_ptr<void, int (*)(tjhandle)> handle(tjInitCompress(), tjDestroy);
+  unsigned char* jpeg = nullptr;
+  unsigned long size = 0;
+  EXPECT_EQ(tjCompress2(handle.get(), grey.data(), width, 0, height, TJPF_GRAY, &jpeg, &size,
+                        TJSAMP_GRAY, 90, 0),
+            0);
+  std::string bytes(reinterpret_cast<const char*>(jpeg), size);
+  tjFree(jpeg);
+  return bytes;
+}
+
+// Real pictures right at each limit decode; one pixel more is refused from the header.
+TEST(DecodeJpeg, SizesAreAcceptedUpToTheLimitsAndRefusedOnePixelBeyond) {
+  struct Case {
+    int width, height;
+    bool accepted;
+  };
+  const int side = image::kMaxSide;
+  const int rows = static_cast<int>(image::kMaxPixels / side);
+  const Case cases[] = {{side, 1, true},      {side + 1, 1, false},   {1, side, true},
+                        {1, side + 1, false}, {side, rows, true},     {side, rows + 1, false},
+                        {rows, side, true},   {rows + 1, side, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     image::Image picture;
     std::string error;
-    EXPECT_FALSE(image::DecodeJpeg(WithSize(valid, width, height), picture, error));
-    EXPECT_NE(error.find("out of range"), std::string::npos) << error;
-    EXPECT_TRUE(picture.rgba.empty());
+    EXPECT_EQ(image::DecodeJpeg(EncodeGrey(c.width, c.height), picture, error), c.accepted)
+        << error;
+    if (c.accepted) {
+      EXPECT_EQ(picture.width, c.width);
+      EXPECT_EQ(picture.rgba.size(), std::size_t(c.width) * std::size_t(c.height) * 4);
+    } else {
+      EXPECT_NE(error.find("is out of range"), std::string::npos) << error;
+      EXPECT_TRUE(picture.rgba.empty());
+    }
   }
 }
 
-TEST(ReadFile, ReadsBinaryContentAndReportsUnreadablePaths) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "kz_formats_readfile";
-  std::filesystem::create_directories(dir);
-  const std::string content("\0\xff\r\n\x1a binary", 12);
-  const std::string path = (dir / "data.bin").string();
-  std::ofstream(path, std::ios::binary) << content;
-  std::string out, error;
-  ASSERT_TRUE(image::ReadFile(path, out, error)) << error;
-  EXPECT_EQ(out, content);
-  for (const std::string& bad : {(dir / "missing.jpg").string(), dir.string()}) {
-    out = "stale";
-    EXPECT_FALSE(image::ReadFile(bad, out, error)) << bad;
-    EXPECT_NE(error.find(bad), std::string::npos) << error;
-    EXPECT_TRUE(out.empty());
+// The header's size is judged before the pixels are allocated: sides within the limit whose
+// product is not, or more pixels than the file's length can hold, never reach the decoder.
+TEST(DecodeJpeg, ImplausibleSizesAreRefusedFromTheHeader) {
+  struct Case {
+    int width, height;
+    std::size_t length;  // the file padded after its end to this many bytes
+    const char* error;
+  };
+  const std::size_t plausible16k = std::size_t{16384} * 16384 / image::kMaxPixelsPerByte;
+  const Case cases[] = {
+      {16384, 16384, plausible16k, "JPEG size 16384x16384 is out of range"},
+      {2048, 2048, 534, "JPEG size 2048x2048 cannot be held by 534 bytes"},
+      {1024, 513, 1024, "JPEG size 1024x513 cannot be held by 1024 bytes"},
+      // Exactly as many pixels as 1024 bytes can hold: judged plausible, then the data is short.
+      {1024, 512, 1024, "JPEG data: "},
+  };
+  const std::string valid = EncodeGrey(8, 8);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    std::string jpeg = WithSize(valid, c.width, c.height);
+    ASSERT_LE(jpeg.size(), c.length);
+    jpeg.resize(c.length, '\0');
+    image::Image picture;
+    std::string error;
+    EXPECT_FALSE(image::DecodeJpeg(jpeg, picture, error));
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    EXPECT_TRUE(picture.rgba.empty());
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

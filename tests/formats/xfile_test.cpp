@@ -185,6 +185,24 @@ Mesh {
   ExpectTriangle(mesh, 2, {Vec3{0, 0, 0}, Vec3{1, 0, 0}, Vec3{0, 1, 0}});
 }
 
+// A frame's matrix moves only what the frame holds: meshes read before it, at the top level or in
+// an earlier sibling, stay where they are.
+TEST(XFileParse, AMeshBeforeATranslatedSiblingFrameStaysWhereItIs) {
+  const xfile::Mesh mesh = ParseOk(R"(
+Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; }
+Frame First {
+ Mesh { 3; 0;0;5;, 1;0;5;, 0;1;5;; 1; 3;0,1,2;; }
+}
+Frame Moved {
+ FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 100,0,0,1;; }
+ Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; }
+})");
+  ASSERT_EQ(mesh.attributes.size(), 3u);
+  ExpectTriangle(mesh, 0, {Vec3{0, 0, 0}, Vec3{1, 0, 0}, Vec3{0, 1, 0}});
+  ExpectTriangle(mesh, 1, {Vec3{0, 0, 5}, Vec3{1, 0, 5}, Vec3{0, 1, 5}});
+  ExpectTriangle(mesh, 2, {Vec3{100, 0, 0}, Vec3{101, 0, 0}, Vec3{100, 1, 0}});
+}
+
 TEST(XFileParse, FrameMatricesTransformNormalsByInverseTransposeAndNormalise) {
   struct Case {
     const char* name;

@@ -11,11 +11,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <utility>
+
+#include "render/platform/formats/asset_file.h"
 
 namespace font {
 namespace {
@@ -264,22 +265,25 @@ void Blit(const std::vector<RasterGlyph>& glyphs, AtlasData& atlas) {
   }
 }
 
-// Reports a failure as one line on standard error; always false.
-bool Fail(const char* reason, const std::string& detail) {
-  std::fprintf(stderr, "font: %s '%s'\n", reason, detail.c_str());
+// Puts a one-line reason naming `detail` into `error`; always false.
+bool Fail(std::string& error, const char* reason, const std::string& detail) {
+  error = std::string(reason) + " '" + detail + "'";
   return false;
 }
 
-// Opens the matched face at the requested size with its Unicode map and synthesis transform.
+// Opens the matched face, read into `file`, at the requested size with its Unicode map and
+// synthesis transform. The face reads from `file`, which must outlive it.
 bool OpenSizedFace(const FontRequest& request, const FaceMatch& match, FT_Library library,
-                   FacePtr& face) {
+                   const std::string& file, FacePtr& face, std::string& error) {
   FT_Face opened = nullptr;
-  if (FT_New_Face(library, match.path.c_str(), match.index, &opened) != 0) {
-    return Fail("FreeType cannot open", match.path);
+  const auto* bytes = reinterpret_cast<const FT_Byte*>(file.data());
+  if (FT_New_Memory_Face(library, bytes, static_cast<FT_Long>(file.size()), match.index, &opened) !=
+      0) {
+    return Fail(error, "FreeType cannot open", match.path);
   }
   face.reset(opened);
   if (SetPixelHeight(face.get(), request.height) != 0) {
-    return Fail("FreeType cannot size", match.path);
+    return Fail(error, "FreeType cannot size", match.path);
   }
   FT_Select_Charmap(face.get(), FT_ENCODING_UNICODE);
   FT_Matrix transform = match.transform;
@@ -299,21 +303,34 @@ void SetCellMetrics(const FT_FaceRec_& face, AtlasData& atlas) {
   atlas.descent = static_cast<int>((-descender + 32) >> 6);
 }
 
-// Rasterises the matched face into `atlas`; false (reported) on any FreeType failure.
-bool BuildAtlas(const FontRequest& request, const FaceMatch& match, AtlasData& atlas) {
+// Reads the matched font file like every other asset: without blocking, within kMaxFileSize.
+bool ReadFontFile(const FaceMatch& match, std::string& file, std::string& error) {
+  std::string reason;
+  if (asset_file::Read(match.path, kMaxFileSize, file, reason))
+    return true;
+  error = "cannot read '" + match.path + "': " + reason;
+  return false;
+}
+
+// Rasterises the matched face into `atlas`; false with a reason in `error` on any failure.
+bool BuildAtlas(const FontRequest& request, const FaceMatch& match, AtlasData& atlas,
+                std::string& error) {
+  std::string file;
+  if (!ReadFontFile(match, file, error))
+    return false;
   FT_Library opened = nullptr;
   if (FT_Init_FreeType(&opened) != 0) {
-    return Fail("FreeType cannot start for", match.path);
+    return Fail(error, "FreeType cannot start for", match.path);
   }
   const LibraryPtr library(opened);
   FacePtr face;
-  if (!OpenSizedFace(request, match, library.get(), face)) {
+  if (!OpenSizedFace(request, match, library.get(), file, face, error)) {
     return false;
   }
   SetCellMetrics(*face, atlas);
   std::vector<RasterGlyph> glyphs = RasteriseAll(library.get(), face.get(), match);
   if (!Pack(glyphs, atlas)) {
-    return Fail("glyphs do not fit an atlas for", match.path);
+    return Fail(error, "glyphs do not fit an atlas for", match.path);
   }
   Blit(glyphs, atlas);
   return true;
@@ -395,19 +412,19 @@ class FreeTypeAtlas final : public FontAtlas {
 
 }  // namespace
 
-std::unique_ptr<FontAtlas> FontAtlas::Create(const FontRequest& request) {
+std::unique_ptr<FontAtlas> FontAtlas::Create(const FontRequest& request, std::string& error) {
   if (std::abs(static_cast<long>(request.height)) > kMaxPixelHeight) {
-    Fail("height out of range for", request.face);
+    Fail(error, "height out of range for", request.face);
     return nullptr;
   }
   const std::optional<FaceMatch> match = MatchFace(request);
   if (!match) {
-    Fail("fontconfig finds no font for", request.face);
+    Fail(error, "fontconfig finds no font for", request.face);
     return nullptr;
   }
   AtlasData atlas;
   atlas.path = match->path;
-  if (!BuildAtlas(request, *match, atlas)) {
+  if (!BuildAtlas(request, *match, atlas, error)) {
     return nullptr;
   }
   return std::make_unique<FreeTypeAtlas>(std::move(atlas));

@@ -31,12 +31,15 @@ struct Rect {
   int left = 0, top = 0, right = 0, bottom = 0;
 };
 
+// Largest font file read, in bytes; the largest fonts Debian ships are about 20 MiB.
+inline constexpr std::size_t kMaxFileSize = std::size_t{32} << 20;
+
 // A rasterised font: atlas pixels plus metrics, immutable after creation.
 class FontAtlas {
  public:
-  // Resolves the face through fontconfig and rasterises printable ASCII and Latin-1; null on
-  // failure (with one line on standard error naming the reason).
-  static std::unique_ptr<FontAtlas> Create(const FontRequest& request);
+  // Resolves the face through fontconfig, reads its file like any asset and rasterises printable
+  // ASCII and Latin-1; null on failure, with a one-line reason in `error`.
+  static std::unique_ptr<FontAtlas> Create(const FontRequest& request, std::string& error);
 
   virtual ~FontAtlas() = default;
   virtual int AtlasWidth() const = 0;

@@ -1,45 +1,40 @@
-// JPEG decoding through TurboJPEG into top-down RGBA pixels, and whole-file reading for the
-// loaders.
+// JPEG decoding through TurboJPEG into top-down RGBA pixels.
 #include "render/platform/formats/image.h"
 
 #include <turbojpeg.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <memory>
 #include <utility>
 
 namespace image {
 namespace {
 
-// Largest accepted side, and largest accepted pixel count (256 MiB of RGBA).
-constexpr int kMaxSide = 16384;
-constexpr long long kMaxPixels = 64LL << 20;
-
 struct HandleCloser {
   void operator()(void* handle) const { tjDestroy(handle); }
 };
 using Handle = std::unique_ptr<void, HandleCloser>;
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 bool Fail(std::string& error, const std::string& message) {
   error = message;
   return false;
 }
 
-bool CheckSize(int width, int height, std::string& error) {
-  const bool fits = width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
-                    static_cast<long long>(width) * height <= kMaxPixels;
-  if (fits) {
-    return true;
+std::string SizeText(int width, int height) {
+  return std::to_string(width) + "x" + std::to_string(height);
+}
+
+// The header's size within the limits, and no larger than the file can hold.
+bool CheckSize(int width, int height, std::size_t fileSize, std::string& error) {
+  const long long pixels = static_cast<long long>(width) * height;
+  const bool fits =
+      width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && pixels <= kMaxPixels;
+  if (!fits)
+    return Fail(error, "JPEG size " + SizeText(width, height) + " is out of range");
+  if (pixels > static_cast<long long>(fileSize) * kMaxPixelsPerByte) {
+    return Fail(error, "JPEG size " + SizeText(width, height) + " cannot be held by " +
+                           std::to_string(fileSize) + " bytes");
   }
-  return Fail(error, "JPEG size " + std::to_string(width) + "x" + std::to_string(height) +
-                         " is out of range");
+  return true;
 }
 
 }  // namespace
@@ -60,7 +55,7 @@ bool DecodeJpeg(std::string_view bytes, Image& out, std::string& error) {
       0) {
     return Fail(error, std::string("JPEG header: ") + tjGetErrorStr2(handle.get()));
   }
-  if (!CheckSize(width, height, error)) {
+  if (!CheckSize(width, height, bytes.size(), error)) {
     return false;
   }
   Image image;
@@ -75,25 +70,6 @@ bool DecodeJpeg(std::string_view bytes, Image& out, std::string& error) {
   image.width = width;
   image.height = height;
   out = std::move(image);
-  return true;
-}
-
-bool ReadFile(const std::string& path, std::string& out, std::string& error) {
-  out.clear();
-  const File file(std::fopen(path.c_str(), "rb"));
-  if (!file) {
-    return Fail(error, "cannot open " + path + ": " + std::strerror(errno));
-  }
-  std::string data;
-  char buffer[65536];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-    data.append(buffer, got);
-  }
-  if (std::ferror(file.get()) != 0) {
-    return Fail(error, "cannot read " + path + ": " + std::strerror(errno));
-  }
-  out = std::move(data);
   return true;
 }
 

@@ -1,12 +1,22 @@
 // JPEG decoding into 8-bit RGBA pixels for texture upload.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace image {
+
+// Largest JPEG file read, in bytes; a picture of kMaxPixels needs a few MiB at high quality.
+inline constexpr std::size_t kMaxFileSize = std::size_t{8} << 20;
+// Largest side, and largest pixel count (16 MiB of RGBA), of a picture that is decoded.
+inline constexpr int kMaxSide = 16384;
+inline constexpr long long kMaxPixels = 4LL << 20;
+// Pixels one byte of a file can plausibly stand for: Huffman-coded data spends at least one bit on
+// each 8x8 block it codes, so a file of n bytes holds at most n * 512 pixels.
+inline constexpr long long kMaxPixelsPerByte = 512;
 
 // Decoded pixels, rows top to bottom, four bytes (R, G, B, A = 255) per pixel.
 struct Image {
@@ -16,9 +26,8 @@ struct Image {
 };
 
 // Decodes a JPEG; returns false with a one-line reason in `error` on any failure. Never crashes.
+// A size beyond the limits above, or more pixels than `bytes` can plausibly hold, is refused from
+// the header before any buffer of that size exists.
 bool DecodeJpeg(std::string_view bytes, Image& out, std::string& error);
-
-// Reads a whole file; returns false with a reason in `error` when it cannot be read.
-bool ReadFile(const std::string& path, std::string& out, std::string& error);
 
 }  // namespace image

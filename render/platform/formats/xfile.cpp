@@ -17,7 +17,6 @@ namespace xfile {
 namespace {
 
 constexpr std::size_t kHeaderSize = 16;
-constexpr std::size_t kMaxFileSize = std::size_t{32} << 20;
 constexpr int kMaxFrameDepth = 64;
 constexpr std::size_t kMaxGuidLength = 64;
 

@@ -2,6 +2,7 @@
 // triangulated mesh with per-corner positions, normals and texture coordinates.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,7 +10,11 @@
 
 namespace xfile {
 
-// One vertex as the drawing layer uploads it: position, normal, texture coordinate (v grows downwards).
+// Largest .x file read, in bytes.
+inline constexpr std::size_t kMaxFileSize = std::size_t{32} << 20;
+
+// One vertex as the drawing layer uploads it: position, normal, texture coordinate (v grows
+// downwards).
 struct Vertex {
   float px = 0.0f, py = 0.0f, pz = 0.0f;
   float nx = 0.0f, ny = 0.0f, nz = 0.0f;

@@ -2,7 +2,10 @@
 #include "render/platform/gl/gl_font.h"
 
 #include <cstring>
+#include <string>
 #include <utility>
+
+#include "render/platform/gl/load_report.h"
 
 namespace gl_backend {
 namespace {
@@ -53,9 +56,10 @@ HRESULT GlFont::Create(const std::shared_ptr<GlCore>& core, const FontDesc& desc
   request.weight = desc.weight == 0 ? static_cast<int>(FW_NORMAL) : static_cast<int>(desc.weight);
   request.italic = desc.italic != FALSE;
   request.face = desc.faceName;
-  std::unique_ptr<font::FontAtlas> atlas = font::FontAtlas::Create(request);
+  std::string error;
+  std::unique_ptr<font::FontAtlas> atlas = font::FontAtlas::Create(request, error);
   if (atlas == nullptr)
-    return E_FAIL;
+    return ReportLoadFailure("font", request.face.c_str(), error);
   core->context.MakeCurrent();
   *out = new GlFont(core, std::move(atlas));
   return D3D_OK;

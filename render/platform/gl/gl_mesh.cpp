@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "render/platform/formats/image.h"
+#include "render/platform/formats/asset_file.h"
 #include "render/platform/formats/xfile.h"
 #include "render/platform/gl/load_report.h"
 
@@ -63,7 +63,8 @@ HRESULT GlMesh::Load(const std::shared_ptr<GlCore>& core, const char* path, ID3D
   std::string bytes;
   std::string error;
   xfile::Mesh mesh;
-  if (!image::ReadFile(path, bytes, error) || !xfile::Parse(bytes, mesh, error)) {
+  if (!asset_file::Read(path, xfile::kMaxFileSize, bytes, error) ||
+      !xfile::Parse(bytes, mesh, error)) {
     return Fail(path, error);
   }
   if (!Consistent(mesh))

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "render/platform/formats/asset_file.h"
 #include "render/platform/formats/image.h"
 #include "render/platform/gl/load_report.h"
 
@@ -42,7 +43,8 @@ HRESULT GlTexture::Load(const std::shared_ptr<GlCore>& core, const char* path,
   std::string bytes;
   std::string error;
   image::Image picture;
-  if (!image::ReadFile(path, bytes, error) || !image::DecodeJpeg(bytes, picture, error)) {
+  if (!asset_file::Read(path, image::kMaxFileSize, bytes, error) ||
+      !image::DecodeJpeg(bytes, picture, error)) {
     return Fail(path, error);
   }
   core->context.MakeCurrent();
