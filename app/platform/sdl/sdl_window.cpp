@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "app/platform/sdl/x11_display.h"
 #include "app/platform/win32.h"
 
 namespace {
@@ -95,6 +96,7 @@ bool IsInvisibleDriver(const char* driver) {
 }  // namespace
 
 SdlWindowBackend::SdlWindowBackend() {
+  x11_display::Install();
   QuitAtExitOnce();
   // The window's close button is a message to the program, not a quit of SDL's own.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -151,8 +153,10 @@ void* SdlWindowBackend::CreateNativeWindow(const char* title, int x, int y, int 
   SetOpenGlAttributes();
   SDL_Window* window =
       SDL_CreateWindow(title, x, y, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  if (window == nullptr)
-    std::fprintf(stderr, "SDL: no window \"%s\": %s\n", title, SDL_GetError());
+  if (window == nullptr) {
+    std::fprintf(stderr, "SDL: no window \"%s\": %s%s\n", title, SDL_GetError(),
+                 x11_display::TakeSetupError().c_str());
+  }
   return window;
 }
 
@@ -161,6 +165,7 @@ void SdlWindowBackend::ShowNativeWindow(void* native) {
   SDL_ShowWindow(window);
   SDL_RaiseWindow(window);
   SDL_SetWindowInputFocus(window);
+  x11_display::EndSetup();
 }
 
 void SdlWindowBackend::DestroyNativeWindow(void* native) {
@@ -213,8 +218,17 @@ DWORD SdlWindowBackend::Milliseconds() {
 }
 
 void SdlWindowBackend::ShowMessageBox(const char* text, const char* caption) {
-  // Flags 0: no icon, like a box with only MB_OK. SDL can show a box without its own video.
-  if (SDL_ShowSimpleMessageBox(0, caption, text, nullptr) == 0)
-    return;
+  // One OK button that Return and Escape press as well, so that a user without a mouse or a
+  // script can close the box. Flags 0: no icon, like a box with only MB_OK. SDL can show a box
+  // without its own video.
+  const SDL_MessageBoxButtonData ok{
+      SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "OK"};
+  const SDL_MessageBoxData box{0, nullptr, caption, text, 1, &ok, nullptr};
+  int pressed = -1;
+  {
+    const x11_display::FocusWhenShown focus(caption);
+    if (SDL_ShowMessageBox(&box, &pressed) == 0)
+      return;
+  }
   std::fprintf(stderr, "%s: %s\n", caption, text);
 }

@@ -37,7 +37,8 @@ class SdlWindowBackend : public WindowBackend {
   bool TakeKeyPress(int vk) override;
   // SDL's millisecond ticks, wrapping at 32 bits.
   DWORD Milliseconds() override;
-  // SDL's simple message box; on standard error as "<caption>: <text>" where it cannot be shown.
+  // SDL's message box with an OK button that Return and Escape press too; on standard error as
+  // "<caption>: <text>" where it cannot be shown.
   void ShowMessageBox(const char* text, const char* caption) override;
 
   // Whether SDL's video started on a visible display, i.e. windows can be made.

@@ -19,6 +19,33 @@ void SetContextAttributes() {
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 }
 
+// "OpenGL <version> (<renderer>)" of the current context.
+std::string VersionAndRenderer() {
+  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return std::string("OpenGL ") + (version != nullptr ? version : "?") + " (" +
+         (renderer != nullptr ? renderer : "?") + ")";
+}
+
+// Why there is no 3.3 core context, for the failure line: a context without a version or profile
+// request shows what the driver offers instead; none at all means that no driver could be loaded.
+std::string WhyNoCoreContext(SDL_Window* window) {
+  const std::string reason = SDL_GetError();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
+  const SDL_GLContext probe = SDL_GL_CreateContext(window);
+  std::string offered = "no OpenGL driver could be loaded";
+  if (probe != nullptr && SDL_GL_MakeCurrent(window, probe) == 0)
+    offered = "the driver offers only " + VersionAndRenderer();
+  if (probe != nullptr) {
+    SDL_GL_MakeCurrent(window, nullptr);
+    SDL_GL_DeleteContext(probe);
+  }
+  SetContextAttributes();
+  return "OpenGL 3.3 core is missing: " + offered + " (" + reason + ")";
+}
+
 }  // namespace
 
 GlContext::~GlContext() {
@@ -49,7 +76,7 @@ bool GlContext::Open(SDL_Window* window, std::string& error) {
   SetContextAttributes();
   context_ = SDL_GL_CreateContext(window);
   if (context_ == nullptr) {
-    error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+    error = WhyNoCoreContext(window);
     return false;
   }
   if (SDL_GL_MakeCurrent(window, context_) != 0) {
@@ -57,8 +84,7 @@ bool GlContext::Open(SDL_Window* window, std::string& error) {
     return false;
   }
   if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33) {
-    error = "OpenGL " + std::to_string(epoxy_gl_version() / 10) + "." +
-            std::to_string(epoxy_gl_version() % 10) + " is older than 3.3";
+    error = "OpenGL 3.3 core is missing: the driver offers only " + VersionAndRenderer();
     return false;
   }
   return true;

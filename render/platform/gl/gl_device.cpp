@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "app/platform/sdl/x11_display.h"
 #include "render/platform/gl/gl_font.h"
 #include "render/platform/gl/gl_mesh.h"
 #include "render/platform/gl/gl_texture.h"
@@ -13,7 +14,8 @@ namespace gl_backend {
 namespace {
 
 HRESULT Fail(const std::string& reason) {
-  std::fprintf(stderr, "CreateDevice: %s\n", reason.c_str());
+  std::fprintf(stderr, "CreateDevice: %s%s\n", reason.c_str(),
+               x11_display::TakeSetupError().c_str());
   return D3DERR_NOTAVAILABLE;
 }
 
