@@ -1,38 +1,52 @@
 // Preloaded into the program (LD_PRELOAD) to watch it from outside without test code inside it:
 // counts the frames it presents (SDL_GL_SwapWindow) and the times it opens the street model (once
-// per display, so once at start and once per system switch), and keeps both counts in the file
-// named by KZ_FRAME_COUNT_FILE as "<frames> <street loads>", rewritten after every change.
+// per display, so once at start and once per system switch), and notes the milliseconds from its
+// loading to the first frame. Keeps them in the file named by KZ_FRAME_COUNT_FILE as
+// "<frames> <street loads> <ms to first frame>", rewritten after every change.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 std::atomic<long> frames{0};
 std::atomic<long> streetLoads{0};
+std::atomic<long> firstFrameMs{0};
+const Clock::time_point loaded = Clock::now();
 
 template <typename Function>
 Function Next(const char* name) {
   return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
+using OpenFunction = int (*)(const char*, int, ...);
+
+int RealOpen(const char* path, int flags, mode_t mode) {
+  static const auto next = Next<OpenFunction>("open");
+  return next(path, flags, mode);
+}
+
 void Publish() {
   static const int fd = [] {
     const char* path = std::getenv("KZ_FRAME_COUNT_FILE");
-    return path != nullptr ? open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644) : -1;
+    return path != nullptr ? RealOpen(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644) : -1;
   }();
   if (fd < 0)
     return;
   char line[64];
   // Fixed width, so a rewrite in place never leaves the tail of a longer line behind.
-  const int length =
-      std::snprintf(line, sizeof line, "%12ld %12ld\n", frames.load(), streetLoads.load());
+  const int length = std::snprintf(line, sizeof line, "%12ld %12ld %12ld\n", frames.load(),
+                                   streetLoads.load(), firstFrameMs.load());
   if (length > 0)
     (void)pwrite(fd, line, static_cast<size_t>(length), 0);
 }
@@ -42,6 +56,18 @@ bool IsStreetModel(const char* path) {
   return slash != nullptr && std::strcmp(slash + 1, "street.x") == 0;
 }
 
+void CountOpening(const char* path) {
+  if (IsStreetModel(path)) {
+    ++streetLoads;
+    Publish();
+  }
+}
+
+// The mode argument exists only when the flags create a file.
+mode_t ModeOf(int flags, va_list arguments) {
+  return (flags & (O_CREAT | O_TMPFILE)) != 0 ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -49,17 +75,37 @@ extern "C" {
 void SDL_GL_SwapWindow(SDL_Window* window) {
   static const auto next = Next<void (*)(SDL_Window*)>("SDL_GL_SwapWindow");
   next(window);
-  ++frames;
+  if (++frames == 1) {
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - loaded);
+    firstFrameMs = static_cast<long>(elapsed.count());
+  }
   Publish();
 }
 
 FILE* fopen(const char* path, const char* mode) {
   static const auto next = Next<FILE* (*)(const char*, const char*)>("fopen");
-  if (IsStreetModel(path)) {
-    ++streetLoads;
-    Publish();
-  }
+  CountOpening(path);
   return next(path, mode);
+}
+
+int open(const char* path, int flags, ...) {
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = ModeOf(flags, arguments);
+  va_end(arguments);
+  CountOpening(path);
+  return RealOpen(path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...) {
+  static const auto next = Next<OpenFunction>("open64");
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = ModeOf(flags, arguments);
+  va_end(arguments);
+  CountOpening(path);
+  return next(path, flags, mode);
 }
 
 }  // extern "C"
