@@ -150,7 +150,7 @@ TEST(DecodeJpeg, ImplausibleSizesAreRefusedFromTheHeader) {
   const std::size_t plausible16k = std::size_t{16384} * 16384 / image::kMaxPixelsPerByte;
   const Case cases[] = {
       {16384, 16384, plausible16k, "JPEG size 16384x16384 is out of range"},
-      {2048, 2048, 534, "JPEG size 2048x2048 cannot be held by 534 bytes"},
+      {1024, 1024, 534, "JPEG size 1024x1024 cannot be held by 534 bytes"},
       {1024, 513, 1024, "JPEG size 1024x513 cannot be held by 1024 bytes"},
       // Exactly as many pixels as 1024 bytes can hold: judged plausible, then the data is short.
       {1024, 512, 1024, "JPEG data: "},

@@ -311,6 +311,46 @@ TEST(XFileParse, FramesNestedUpToTheLimitAreRead) {
   EXPECT_FLOAT_EQ(Corner(mesh, 0, 0).px, 64.0f);
 }
 
+// A mesh over three positions whose one face has `corners` corners, so corners - 2 triangles.
+std::string Fan(std::size_t corners) {
+  std::string face = std::to_string(corners) + ";";
+  for (std::size_t i = 0; i < corners; ++i) {
+    face += i == 0 ? ' ' : ',';
+    face += static_cast<char>('0' + i % 3);
+  }
+  return "Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; " + face + ";; }\n";
+}
+
+// The limits of a file's size and of its triangles, at their edges.
+TEST(XFileParse, SizeAndTrianglesAreAcceptedUpToTheLimitAndRefusedOneBeyond) {
+  struct Case {
+    std::string name;
+    std::string body;
+    bool accepted;
+  };
+  const std::size_t most = xfile::kMaxTriangles;
+  const std::string fan = Fan(3);
+  const std::vector<Case> cases = {
+      {"largest file", fan + std::string(xfile::kMaxFileSize - kHeader.size() - fan.size(), ' '),
+       true},
+      {"most triangles", Fan(most + 2), true},
+      {"one triangle more", Fan(most + 3), false},
+      {"most triangles in two meshes", Fan(most / 2 + 2) + Fan(most / 2 + 2), true},
+      {"one more in the second mesh", Fan(most / 2 + 2) + Fan(most / 2 + 3), false},
+  };
+  for (const Case& c : cases) {
+    xfile::Mesh mesh;
+    std::string error;
+    EXPECT_EQ(xfile::Parse(kHeader + c.body, mesh, error), c.accepted) << c.name << ": " << error;
+    if (c.accepted) {
+      EXPECT_LE(mesh.attributes.size(), most) << c.name;
+    } else {
+      EXPECT_EQ(error, "more than " + std::to_string(most) + " triangles") << c.name;
+      EXPECT_TRUE(mesh.indices.empty()) << c.name;
+    }
+  }
+}
+
 std::string Nested(int depth) {
   std::string body;
   for (int i = 0; i < depth; ++i) {
@@ -370,7 +410,7 @@ TEST(XFileParse, RejectsMalformedInputWithAOneLineReason) {
       {kHeader + "Mesh <3D82AB44-62DA-11cf-AB39-0020AF71E433 { 3; }", "unterminated GUID"},
       {kHeader + "Mesh ; { }", "expected '{'"},
       {kHeader + "\"loose string\"", "expected a data object"},
-      {kHeader + std::string((32u << 20) - kHeader.size() + 1, ' '), "file too large"},
+      {kHeader + std::string(xfile::kMaxFileSize - kHeader.size() + 1, ' '), "file too large"},
   };
   for (const Case& c : cases) {
     const std::string shown = c.text.substr(0, 120);

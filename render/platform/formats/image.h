@@ -11,9 +11,9 @@ namespace image {
 
 // Largest JPEG file read, in bytes; a picture of kMaxPixels needs a few MiB at high quality.
 inline constexpr std::size_t kMaxFileSize = std::size_t{8} << 20;
-// Largest side, and largest pixel count (16 MiB of RGBA), of a picture that is decoded.
+// Largest side, and largest pixel count (8 MiB of RGBA), of a picture that is decoded.
 inline constexpr int kMaxSide = 16384;
-inline constexpr long long kMaxPixels = 4LL << 20;
+inline constexpr long long kMaxPixels = 2LL << 20;
 // Pixels one byte of a file can plausibly stand for: Huffman-coded data spends at least one bit on
 // each 8x8 block it codes, so a file of n bytes holds at most n * 512 pixels.
 inline constexpr long long kMaxPixelsPerByte = 512;

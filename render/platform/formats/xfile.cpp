@@ -152,6 +152,8 @@ struct FaceList {
   std::vector<std::uint32_t> corners;
 
   std::size_t Count() const { return starts.size() - 1; }
+  // A face of n corners becomes n - 2 triangles.
+  std::size_t Triangles() const { return corners.size() - 2 * Count(); }
 };
 
 // A Mesh object as written in the file, before vertex splitting and triangulation.
@@ -537,6 +539,10 @@ bool Parser::ParseMesh() {
   }
   raw.faceAttributes.assign(raw.faces.Count(), 0);
   if (!ParseMeshChildren(raw)) {
+    return false;
+  }
+  if (mesh_.attributes.size() + raw.faces.Triangles() > kMaxTriangles) {
+    error_ = "more than " + std::to_string(kMaxTriangles) + " triangles";
     return false;
   }
   Emit(raw);

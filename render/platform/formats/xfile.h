@@ -10,8 +10,11 @@
 
 namespace xfile {
 
-// Largest .x file read, in bytes.
-inline constexpr std::size_t kMaxFileSize = std::size_t{32} << 20;
+// Largest .x file read, in bytes, and most triangles of a file's meshes together: both bound the
+// memory a file costs, the parsed mesh and the driver's share in drawing it. The street, the
+// largest model, has 16384 triangles in 0.7 MiB.
+inline constexpr std::size_t kMaxFileSize = std::size_t{4} << 20;
+inline constexpr std::size_t kMaxTriangles = 65536;
 
 // One vertex as the drawing layer uploads it: position, normal, texture coordinate (v grows
 // downwards).
