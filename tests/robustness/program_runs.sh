@@ -1,0 +1,167 @@
+# Machinery for running the real program from outside, sourced by damaged_assets.sh and
+# hostile_inputs.sh: virtual X servers, a temporary copy of models/ and textures/ to run in, the
+# preloaded frame counter (libkz_frame_counter.so) and its counts, ending by Escape, the peak
+# memory, and the workers that share the cases among them.
+# The sourcing script sets `prog`, `root` and `shim` (absolute paths) and `results` (a directory).
+
+# The preloaded counter and a sanitized program do not share the first place in the library list.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+
+# Starts an X server of 1024x768 with any further options given; sets DISPLAY and `display_pid`.
+start_display() {
+  local fd_file
+  fd_file="$(mktemp "$results/display.XXXXXX")"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp "$@" 3>"$fd_file" 2>/dev/null &
+  display_pid=$!
+  for _ in $(seq 1 100); do
+    [ -s "$fd_file" ] && break
+    sleep 0.1
+  done
+  local number
+  number="$(head -n 1 "$fd_file")"
+  if [ -z "$number" ]; then
+    kill "$display_pid" 2>/dev/null
+    return 1
+  fi
+  export DISPLAY=":$number"
+}
+
+stop_display() {
+  kill "$display_pid" 2>/dev/null
+  wait "$display_pid" 2>/dev/null
+}
+
+# Prints a new directory holding a copy of models/ and textures/.
+make_work() {
+  local work
+  work="$(mktemp -d /tmp/kz-run.XXXXXX)"
+  cp -r "$root/models" "$root/textures" "$work/"
+  echo "$work"
+}
+
+# Starts the program in `work` with the counter and any VAR=value given; sets `program_pid`.
+# Standard output and error go to work/out and work/err.
+start_program() {
+  local work="$1"
+  shift
+  (cd "$work" && exec env KZ_FRAME_COUNT_FILE="$work/count" LD_PRELOAD="$shim" "$@" "$prog") \
+    >"$work/out" 2>"$work/err" &
+  program_pid=$!
+}
+
+# Reads "<frames> <street loads> <ms to first frame>" from the counter file (zeros before the
+# first frame).
+counts() {
+  local line
+  line="$(cat "$1" 2>/dev/null)"
+  [ -n "$line" ] && echo "$line" || echo "0 0 0"
+}
+
+# Waits up to 60 s until the program shows at least `frames` frames and `loads` street loads.
+wait_for() {
+  local count_file="$1" pid="$2" frames="$3" loads="$4" f l
+  for _ in $(seq 1 600); do
+    read -r f l _ <<<"$(counts "$count_file")"
+    [ "$f" -ge "$frames" ] && [ "$l" -ge "$loads" ] && return 0
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits up to `tenths` tenths of a second for `pid` to end; false if it still runs.
+wait_gone() {
+  local pid="$1" tenths="$2"
+  for _ in $(seq 1 "$tenths"); do
+    kill -0 "$pid" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  ! kill -0 "$pid" 2>/dev/null
+}
+
+# The highest resident memory of a running process so far, in KiB (VmHWM).
+peak_kib() {
+  awk '/^VmHWM:/ { print $2 }' "/proc/$1/status" 2>/dev/null
+}
+
+# Lines of `file` that contain `text`.
+lines_naming() {
+  grep -cF -- "$2" "$1"
+}
+
+# The run every scene case makes on `program_pid` in `work`: at least 100 frames, three presses of
+# S each loading the scene anew, the peak memory, then Escape. Sets `frames`, `switches`,
+# `first_ms`, `peak`, `status` and `problem` (empty when all went well).
+drive_scene() {
+  local work="$1" f l i
+  problem=""
+  peak=0
+  wait_for "$work/count" "$program_pid" 100 1 || problem="did not reach 100 frames"
+  for i in 1 2 3; do
+    [ -n "$problem" ] && break
+    read -r f l _ <<<"$(counts "$work/count")"
+    xdotool key s
+    wait_for "$work/count" "$program_pid" $((f + 5)) $((1 + i)) || problem="switch $i not taken"
+  done
+  read -r frames l first_ms <<<"$(counts "$work/count")"
+  switches=$((l > 0 ? l - 1 : 0))
+  peak="$(peak_kib "$program_pid")"
+  kill -0 "$program_pid" 2>/dev/null || problem="${problem:-ended by itself}"
+  xdotool key Escape
+  if ! wait_gone "$program_pid" 300; then
+    kill -9 "$program_pid" 2>/dev/null
+    problem="${problem:-Escape did not end it}"
+  fi
+  wait "$program_pid"
+  status=$?
+  [ "$status" -eq 0 ] || problem="${problem:-exit status $status}"
+}
+
+# Checks that standard error in `work` names `named` in exactly one line, and that no other line
+# names an asset file or the font; adds to `problem`.
+check_named_once() {
+  local work="$1" named="$2" count others
+  count=$(lines_naming "$work/err" "$named")
+  others=$(grep -vF -- "$named" "$work/err" | grep -cE "models/|textures/|^font ")
+  [ "$count" -eq 1 ] || problem="${problem:-named $count times on standard error}"
+  [ "$others" -eq 0 ] || problem="${problem:-$others more lines name asset files}"
+}
+
+# Prints standard error of a failed case, indented.
+show_err() {
+  sed 's/^/    stderr: /' "$1/err" | head -n 20
+}
+
+# Runs `jobs` workers in parallel, worker i taking the cases i, i + jobs, ... of `count` by calling
+# `case_function <index>`; each prints one line per case beginning with "ok" or "FAIL". With
+# `display` set to "worker", each worker runs its cases on an X server of its own. Prints every
+# result and a summary under `title`; returns non-zero if any case failed.
+run_workers() {
+  local jobs="$1" count="$2" case_function="$3" display="$4" title="$5" start pids=() rc=0
+  start=$(date +%s)
+  for index in $(seq 0 $((jobs - 1))); do
+    (
+      if [ "$display" = "worker" ] && ! start_display; then
+        echo "FAIL worker $index: no X server"
+        exit 1
+      fi
+      worker_rc=0
+      for ((n = index; n < count; n += jobs)); do
+        "$case_function" "$n" || worker_rc=1
+      done
+      [ "$display" = "worker" ] && stop_display
+      exit $worker_rc
+    ) >"$results/worker.$index" 2>&1 &
+    pids+=($!)
+  done
+  for pid in "${pids[@]}"; do
+    wait "$pid" || rc=1
+  done
+  cat "$results"/worker.*
+  local passed failed
+  passed=$(cat "$results"/worker.* | grep -c '^ok ')
+  failed=$(cat "$results"/worker.* | grep -c '^FAIL')
+  echo "$title: $((passed + failed)) cases in $(($(date +%s) - start)) s"
+  echo "$passed passed, $failed failed"
+  [ "$rc" -eq 0 ] && [ "$failed" -eq 0 ]
+}
