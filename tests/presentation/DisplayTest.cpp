@@ -235,19 +235,27 @@ TEST_F(DisplayTest, ArrowKeysMoveThenTurnTheCameraByTheFrameTime) {
   const float lz = 0.5253220f;
   const double turn = 0.5 * 0.7853982;
   struct Case {
-    std::vector<int> keys;
-    float forward;  // multiples of lookdir walked
+    std::vector<int> keys;  // held during the frame
+    std::vector<int> taps;  // pressed and released again before the frame
+    float forward;          // multiples of lookdir walked
     double heading;
   };
   // Each frame lasts 0.5 s: 2.5 units of walking, pi/8 of turning; walking uses the old heading.
+  // A tap between two frames counts for the next frame like a held key.
   const Case cases[] = {
-      {{}, 0.0f, 45.0},
-      {{VK_UP}, 2.5f, 45.0},
-      {{VK_DOWN}, -2.5f, 45.0},
-      {{VK_UP, VK_DOWN}, 0.0f, 45.0},
-      {{VK_UP, VK_RIGHT}, 2.5f, 45.0 + turn},
-      {{VK_DOWN, VK_LEFT}, -2.5f, 45.0 - turn},
-      {{VK_LEFT, VK_RIGHT}, 0.0f, 45.0},
+      {{}, {}, 0.0f, 45.0},
+      {{VK_UP}, {}, 2.5f, 45.0},
+      {{VK_DOWN}, {}, -2.5f, 45.0},
+      {{VK_UP, VK_DOWN}, {}, 0.0f, 45.0},
+      {{VK_UP, VK_RIGHT}, {}, 2.5f, 45.0 + turn},
+      {{VK_DOWN, VK_LEFT}, {}, -2.5f, 45.0 - turn},
+      {{VK_LEFT, VK_RIGHT}, {}, 0.0f, 45.0},
+      {{}, {VK_UP}, 2.5f, 45.0},
+      {{}, {VK_DOWN}, -2.5f, 45.0},
+      {{}, {VK_LEFT}, 0.0f, 45.0 - turn},
+      {{}, {VK_RIGHT}, 0.0f, 45.0 + turn},
+      {{VK_UP}, {VK_DOWN}, 0.0f, 45.0},
+      {{}, {VK_DOWN, VK_RIGHT}, -2.5f, 45.0 + turn},
   };
   struct Display {
     std::vector<int> reach;  // keys of a zero-length frame that bring the display up
@@ -258,6 +266,8 @@ TEST_F(DisplayTest, ArrowKeysMoveThenTurnTheCameraByTheFrameTime) {
     for (const Case& c : cases) {
       Restart();
       Frame(0.0f, d.reach);
+      for (int vk : c.taps)
+        window->Tap(vk);
       Frame(0.5f, c.keys);
       // Float dot products over coordinates near 25 carry errors of a few 1e-5.
       EXPECT_TRUE(MatrixNear(CameraView(d.x + c.forward * lx, d.z + c.forward * lz, c.heading),
