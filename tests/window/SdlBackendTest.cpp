@@ -241,20 +241,35 @@ TEST_F(SdlBackend, TimerCountsMillisecondsForward) {
   EXPECT_GE(DWORD(timeGetTime() - start), 20u);
 }
 
-TEST_F(SdlBackend, MessageBoxIsModalUntilDismissed) {
+// Return and Escape close the box as its button does, and reach it without anyone giving it the
+// focus first: there is no window manager on the test display to do that.
+TEST_F(SdlBackend, MessageBoxIsModalUntilReturnOrEscapeCloseIt) {
   Show();
-  // The dismisser is a process of its own: SDL shows the box from a forked child, and a thread of
-  // ours holding Xlib's locks at that moment would leave the child stuck on them.
-  const std::string pressOk = std::string("box=$(") + KZ_FIND_WINDOW +
-                              " Fehler) && xdotool windowfocus --sync $box key Return";
-  FILE* dismisser = popen(pressOk.c_str(), "r");
-  ASSERT_NE(dismisser, nullptr);
-  ::testing::internal::CaptureStderr();
-  const int result = MessageBoxA(nullptr, "Lampenkombination unmoeglich", "Fehler", MB_OK);
-  const std::string err = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(pclose(dismisser), 0) << "no box titled Fehler could be dismissed";
-  EXPECT_EQ(result, IDOK);
-  EXPECT_EQ(err, "");
+  for (const char* key : {"Return", "Escape"}) {
+    SCOPED_TRACE(key);
+    // The dismisser is a process of its own: SDL shows the box from a forked child, and a thread
+    // of ours holding Xlib's locks at that moment would leave the child stuck on them. It waits
+    // up to ten seconds for the box to have the focus, then presses the key; if the focus never
+    // comes it closes the box itself and fails.
+    const std::string press = std::string("box=$(") + KZ_FIND_WINDOW +
+                              " Fehler) || exit 1; n=0; "
+                              "until [ \"$(xdotool getwindowfocus 2>/dev/null)\" = \"$box\" ]; do "
+                              "n=$((n + 1)); if [ $n -gt 100 ]; then "
+                              "xdotool windowfocus --sync $box key Return; exit 2; fi; "
+                              "sleep 0.1; done; xdotool key " +
+                              key;
+    FILE* dismisser = popen(press.c_str(), "r");
+    ASSERT_NE(dismisser, nullptr);
+    ::testing::internal::CaptureStderr();
+    const int result = MessageBoxA(nullptr, "Lampenkombination unmoeglich", "Fehler", MB_OK);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    const int dismissed = pclose(dismisser);
+    EXPECT_NE(dismissed, 1 << 8) << "no box titled Fehler appeared";
+    EXPECT_NE(dismissed, 2 << 8) << "the box never had the keyboard focus";
+    EXPECT_EQ(dismissed, 0);
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(err, "");
+  }
 }
 
 // The Escape path destroys nothing and just ends the process: SDL must still be shut down (which

@@ -82,11 +82,6 @@ int OnLostConnection(Display* display) {
   _exit(1);
 }
 
-struct DisplayCloser {
-  void operator()(Display* display) const { XCloseDisplay(display); }
-};
-using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
-
 // Compares the bytes of WM_NAME, whatever its encoding (SDL writes UTF-8).
 bool IsTitled(Display* display, Window window, const std::string& title) {
   XTextProperty name{};
@@ -145,21 +140,24 @@ std::string TakeSetupError() {
   return error;
 }
 
+void FocusWhenShown::Closer::operator()(Display* display) const {
+  XCloseDisplay(display);
+}
+
 FocusWhenShown::FocusWhenShown(std::string title)
-    : title_(std::move(title)), thread_([this] { Run(); }) {}
+    : title_(std::move(title)), display_(XOpenDisplay(nullptr)), thread_([this] { Run(); }) {}
 
 FocusWhenShown::~FocusWhenShown() {
   stop_ = true;
   thread_.join();
 }
 
-// Looks for the window every 20 ms on a connection of its own until it is focused or the owner
-// is done with it.
+// Looks for the window every 20 ms on its own connection, which nothing else uses, until it is
+// focused or the owner is done with it.
 void FocusWhenShown::Run() const {
-  const DisplayPtr display(XOpenDisplay(nullptr));
-  if (!display)
+  if (!display_)
     return;
-  while (!stop_ && !FocusTopLevel(display.get(), title_))
+  while (!stop_ && !FocusTopLevel(display_.get(), title_))
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 

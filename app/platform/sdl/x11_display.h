@@ -5,8 +5,11 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
+
+struct _XDisplay;
 
 namespace x11_display {
 
@@ -33,9 +36,16 @@ class FocusWhenShown {
   FocusWhenShown& operator=(const FocusWhenShown&) = delete;
 
  private:
+  struct Closer {
+    void operator()(_XDisplay* display) const;
+  };
+
   void Run() const;
 
   std::string title_;
+  // Opened before the thread starts: SDL shows its box from a forked child, which must not
+  // inherit the global Xlib lock that opening a display holds.
+  std::unique_ptr<_XDisplay, Closer> display_;
   std::atomic<bool> stop_{false};
   std::thread thread_;  // declared last: it starts when everything it reads is set
 };
