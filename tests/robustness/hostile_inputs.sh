@@ -164,8 +164,9 @@ gone_row() {
   wait_for "$work/count" "$program_pid" 100 1 || problem="did not reach 100 frames"
   read -r frames _ first_ms <<<"$(counts "$work/count")"
   peak="$(peak_kib "$program_pid")"
-  started=$(date +%s%N)
   stop_display
+  # The display is gone once its server has ended; from then on the program has 2 s.
+  started=$(date +%s%N)
   wait_gone "$program_pid" 20 || problem="${problem:-still running 2 s after the X server went away}"
   ended=$(date +%s%N)
   kill -9 "$program_pid" 2>/dev/null

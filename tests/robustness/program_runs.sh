@@ -69,14 +69,14 @@ wait_for() {
   return 1
 }
 
-# Waits up to `tenths` tenths of a second for `pid` to end; false if it still runs.
+# Waits up to `tenths` tenths of a second (by the clock, however loaded the machine) for `pid` to
+# end; false if it still runs.
 wait_gone() {
-  local pid="$1" tenths="$2"
-  for _ in $(seq 1 "$tenths"); do
-    kill -0 "$pid" 2>/dev/null || return 0
-    sleep 0.1
+  local pid="$1" deadline=$(($(date +%s%N) + $2 * 100000000))
+  while kill -0 "$pid" 2>/dev/null; do
+    [ "$(date +%s%N)" -lt "$deadline" ] || return 1
+    sleep 0.05
   done
-  ! kill -0 "$pid" 2>/dev/null
 }
 
 # The highest resident memory of a running process so far, in KiB (VmHWM).
