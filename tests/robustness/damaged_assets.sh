@@ -24,8 +24,6 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-results="$(mktemp -d /tmp/kz-faults.XXXXXX)"
-trap 'rm -rf "$results"' EXIT
 # shellcheck source=program_runs.sh
 source "$(dirname "$(realpath "$0")")/program_runs.sh"
 
@@ -57,14 +55,7 @@ run_case() {
   start_program "$work"
   drive_scene "$work"
   check_named_once "$work" "$file"
-  if [ -n "$problem" ]; then
-    echo "FAIL $file $damage: $problem ($frames frames, $switches switches, status $status)"
-    show_err "$work"
-  else
-    echo "ok   $file $damage: $frames frames, $switches switches, status 0, named once: $(head -c 120 "$work/err" | head -n 1)"
-  fi
-  rm -rf "$work"
-  [ -z "$problem" ]
+  report_case "$work" "$file $damage" "$frames frames, $switches switches, status $status"
 }
 
 run_workers "$jobs" $((${#files[@]} * ${#damages[@]})) run_case worker "damaged assets"

@@ -31,9 +31,18 @@ Function Next(const char* name) {
 
 using OpenFunction = int (*)(const char*, int, ...);
 
-int RealOpen(const char* path, int flags, mode_t mode) {
+OpenFunction NextOpen() {
   static const auto next = Next<OpenFunction>("open");
-  return next(path, flags, mode);
+  return next;
+}
+
+OpenFunction NextOpen64() {
+  static const auto next = Next<OpenFunction>("open64");
+  return next;
+}
+
+int RealOpen(const char* path, int flags, mode_t mode) {
+  return NextOpen()(path, flags, mode);
 }
 
 void Publish() {
@@ -63,9 +72,13 @@ void CountOpening(const char* path) {
   }
 }
 
-// The mode argument exists only when the flags create a file.
-mode_t ModeOf(int flags, va_list arguments) {
-  return (flags & (O_CREAT | O_TMPFILE)) != 0 ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
+// Counts the opening, then opens through `next`, passing on the mode argument, which exists only
+// when the flags create a file.
+int CountAndOpen(OpenFunction next, const char* path, int flags, va_list arguments) {
+  const bool creates = (flags & (O_CREAT | O_TMPFILE)) != 0;
+  const mode_t mode = creates ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
+  CountOpening(path);
+  return next(path, flags, mode);
 }
 
 }  // namespace
@@ -92,20 +105,17 @@ FILE* fopen(const char* path, const char* mode) {
 int open(const char* path, int flags, ...) {
   va_list arguments;
   va_start(arguments, flags);
-  const mode_t mode = ModeOf(flags, arguments);
+  const int fd = CountAndOpen(NextOpen(), path, flags, arguments);
   va_end(arguments);
-  CountOpening(path);
-  return RealOpen(path, flags, mode);
+  return fd;
 }
 
 int open64(const char* path, int flags, ...) {
-  static const auto next = Next<OpenFunction>("open64");
   va_list arguments;
   va_start(arguments, flags);
-  const mode_t mode = ModeOf(flags, arguments);
+  const int fd = CountAndOpen(NextOpen64(), path, flags, arguments);
   va_end(arguments);
-  CountOpening(path);
-  return next(path, flags, mode);
+  return fd;
 }
 
 }  // extern "C"

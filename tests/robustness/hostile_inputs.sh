@@ -26,8 +26,6 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-results="$(mktemp -d /tmp/kz-hostile.XXXXXX)"
-trap 'rm -rf "$results"' EXIT
 # shellcheck source=program_runs.sh
 source "$(dirname "$(realpath "$0")")/program_runs.sh"
 
@@ -97,15 +95,9 @@ measure_normal_start() {
   drive_scene "$work"
   stop_display
   [ "$(wc -l <"$work/err")" -eq 0 ] || problem="${problem:-standard error not empty}"
-  if [ -n "$problem" ]; then
-    echo "FAIL normal start: $problem"
-    show_err "$work"
-    rm -rf "$work"
-    return 1
-  fi
   echo "$peak" >"$results/normal_peak"
-  echo "ok   normal start: $frames frames, $switches switches, peak $((peak / 1024)) MiB, first frame after $first_ms ms"
-  rm -rf "$work"
+  report_case "$work" "normal start" \
+    "$frames frames, $switches switches, peak $((peak / 1024)) MiB, first frame after $first_ms ms"
 }
 
 # Scene rows: frames, switches, Escape, named once with the reason, memory within the bound.
@@ -146,14 +138,7 @@ box_row() {
   lines=$(grep -cE -- "$reason" "$work/err")
   [ "$lines" -eq 1 ] || problem="${problem:-$lines lines say: $reason before the box}"
   peak="$(peak_kib "$program_pid")"
-  xdotool key "$key"
-  if ! wait_gone "$program_pid" 100; then
-    kill -9 "$program_pid" 2>/dev/null
-    problem="${problem:-$key did not close the box}"
-  fi
-  wait "$program_pid"
-  status=$?
-  [ "$status" -eq 1 ] || problem="${problem:-exit status $status}"
+  end_by_key "$key" 100 1 "$key did not close the box"
   detail="box closed by $key, status $status, peak $(( ${peak:-0} / 1024)) MiB"
 }
 
@@ -199,15 +184,11 @@ run_row() {
     gone) gone_row "$work" "$reason" ;;
   esac
   stop_display
-  if [ -n "$problem" ]; then
-    echo "FAIL $name: $problem ($detail)"
-    show_err "$work"
-  else
-    echo "ok   $name: $detail; stderr: $(grep -vE '^libGL' "$work/err" | head -n 1 | head -c 160)"
-  fi
-  rm -rf "$work"
-  [ -z "$problem" ]
+  report_case "$work" "$name" "$detail"
 }
 
 measure_normal_start || exit 1
-run_workers "$jobs" ${#rows[@]} run_row each "hostile inputs"
+# The display row, the last, runs alone first: it times the end of a process, which waits for the
+# exit of every thread, a driver's low-priority ones too, and those starve on a loaded machine.
+run_row $((${#rows[@]} - 1)) >"$results/worker.alone" 2>&1
+run_workers "$jobs" $((${#rows[@]} - 1)) run_row each "hostile inputs"

@@ -2,7 +2,11 @@
 # hostile_inputs.sh: virtual X servers, a temporary copy of models/ and textures/ to run in, the
 # preloaded frame counter (libkz_frame_counter.so) and its counts, ending by Escape, the peak
 # memory, and the workers that share the cases among them.
-# The sourcing script sets `prog`, `root` and `shim` (absolute paths) and `results` (a directory).
+# The sourcing script sets `prog`, `root` and `shim` (absolute paths); `results` is a directory
+# for the workers' output, removed at exit.
+
+results="$(mktemp -d /tmp/kz-runs.XXXXXX)"
+trap 'rm -rf "$results"' EXIT
 
 # The preloaded counter and a sanitized program do not share the first place in the library list.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
@@ -107,14 +111,21 @@ drive_scene() {
   switches=$((l > 0 ? l - 1 : 0))
   peak="$(peak_kib "$program_pid")"
   kill -0 "$program_pid" 2>/dev/null || problem="${problem:-ended by itself}"
-  xdotool key Escape
-  if ! wait_gone "$program_pid" 300; then
+  end_by_key Escape 300 0 "Escape did not end it"
+}
+
+# Presses `key` and waits up to `tenths` tenths of a second for `program_pid` to end (killing it
+# otherwise, with `failure` as the problem); sets `status`, and a problem unless it is `expected`.
+end_by_key() {
+  local key="$1" tenths="$2" expected="$3" failure="$4"
+  xdotool key "$key"
+  if ! wait_gone "$program_pid" "$tenths"; then
     kill -9 "$program_pid" 2>/dev/null
-    problem="${problem:-Escape did not end it}"
+    problem="${problem:-$failure}"
   fi
   wait "$program_pid"
   status=$?
-  [ "$status" -eq 0 ] || problem="${problem:-exit status $status}"
+  [ "$status" -eq "$expected" ] || problem="${problem:-exit status $status}"
 }
 
 # Checks that standard error in `work` names `named` in exactly one line, and that no other line
@@ -127,9 +138,18 @@ check_named_once() {
   [ "$others" -eq 0 ] || problem="${problem:-$others more lines name asset files}"
 }
 
-# Prints standard error of a failed case, indented.
-show_err() {
-  sed 's/^/    stderr: /' "$1/err" | head -n 20
+# Prints the result line of the case run in `work` (and its standard error if it failed), then
+# removes `work`; false if it failed.
+report_case() {
+  local work="$1" label="$2" detail="$3"
+  if [ -n "$problem" ]; then
+    echo "FAIL $label: $problem ($detail)"
+    sed 's/^/    stderr: /' "$work/err" | head -n 20
+  else
+    echo "ok   $label: $detail; stderr: $(grep -v '^libGL' "$work/err" | head -n 1 | head -c 160)"
+  fi
+  rm -rf "$work"
+  [ -z "$problem" ]
 }
 
 # Runs `jobs` workers in parallel, worker i taking the cases i, i + jobs, ... of `count` by calling
