@@ -24,12 +24,13 @@ int main(int argc, char** argv) {
   if (commandLine.exitStatus)
     return *commandLine.exitStatus;
   // Both backends outlive everything WinMain creates, including a renderer left behind by Escape.
-  static SdlWindowBackend window;
   static GlGraphicsBackend graphics(GraphicsOptions(commandLine.options));
+  // The first display's files are decoded while SDL starts and WinMain makes the window and the
+  // device.
+  graphics.StartPrefetch(FirstDisplayLoads());
+  static SdlWindowBackend window;
   SetWindowBackend(&window);
   SetGraphicsBackend(&graphics);
-  // The first display's files are decoded while WinMain makes the window and the device.
-  graphics.StartPrefetch(FirstDisplayLoads());
   const int code = WinMain(nullptr, nullptr, nullptr, 10);
   graphics.StopPrefetch();
   return code;

@@ -92,10 +92,11 @@ TEST_F(AssetPrefetchTest, APrefetchNobodyFinishesIsStoppedAndJoined) {
   SUCCEED() << "the destructor returned with every worker joined";
 }
 
-TEST(AssetPrefetch, UsesEveryCoreUpToFour) {
+TEST(AssetPrefetch, LeavesOneCoreToTheMainThreadAndUsesAtMostFour) {
   EXPECT_EQ(AssetPrefetch::ThreadsFor(0), 1u);
   EXPECT_EQ(AssetPrefetch::ThreadsFor(1), 1u);
-  EXPECT_EQ(AssetPrefetch::ThreadsFor(2), 2u);
+  EXPECT_EQ(AssetPrefetch::ThreadsFor(2), 1u);
+  EXPECT_EQ(AssetPrefetch::ThreadsFor(3), 2u);
   EXPECT_EQ(AssetPrefetch::ThreadsFor(64), 4u);
 }
 

@@ -21,7 +21,7 @@ AssetPrefetch::AssetPrefetch(std::vector<LoadRequest> requests, unsigned threads
 }
 
 unsigned AssetPrefetch::ThreadsFor(unsigned cores) {
-  return std::clamp(cores, 1u, 4u);
+  return std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 4u);
 }
 
 bool AssetPrefetch::DecodeNext() {

@@ -29,8 +29,8 @@ class AssetPrefetch {
   // and returns each request with its outcome, in request order. Once only.
   std::vector<std::pair<LoadRequest, Decoded>> Finish();
 
-  // Worker threads for a machine with `cores` cores: as many (the main thread mostly waits for the
-  // display and the driver meanwhile), at least one, at most four.
+  // Worker threads for a machine with `cores` cores: one fewer (the main thread goes on loading the
+  // driver and making the window meanwhile), at least one, at most four.
   static unsigned ThreadsFor(unsigned cores);
 
  private:
