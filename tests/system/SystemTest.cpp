@@ -14,6 +14,7 @@
 
 #include "app/CRender.h"
 #include "app/platform/win32.h"
+#include "render/platform/gl/gl_backend.h"
 #include "tests/system/drive.h"
 #include "tests/system/scene_probe.h"
 
@@ -158,6 +159,25 @@ TEST_F(SystemTest, AParallelStartShowsTheSamePicturesAsASerialOne) {
   EXPECT_EQ(ExpectSignals(kCrossroads, false,
                           {Signal::redorange, Signal::red, Signal::red, Signal::green}, "start"),
             10);
+}
+
+// Everything both systems load fits the device's asset cache: once each has been shown, a switch
+// reads no file, every load comes from memory.
+TEST_F(SystemTest, AfterBothSystemsHaveBeenShownSwitchesReadNoFile) {
+  const auto counts = [] {
+    AssetCacheCounts c;
+    EXPECT_TRUE(ReadAssetCacheCounts(g_render->get_device(), c));
+    return c;
+  };
+  Press('S');
+  Press('S');
+  const AssetCacheCounts before = counts();
+  for (int i = 0; i < 4; ++i)
+    Press('S');
+  const AssetCacheCounts after = counts();
+  EXPECT_EQ(after.misses, before.misses);
+  // The crossing loads 9 textures, 3 meshes and the font; the crossroads 17, 5 and 1.
+  EXPECT_EQ(after.hits - before.hits, 2u * (13u + 23u));
 }
 
 TEST_F(SystemTest, CrossroadsStartsWithEastWestAndShowsTheAdditionalModelsOnE) {

@@ -15,9 +15,9 @@ namespace gl_backend {
 class GlTexture;
 
 // What the cache keeps of assets nobody uses. Both light systems together load 9 textures (10.7 MiB
-// with their mip chains), 3 meshes (1.3 MiB) and one font atlas (0.1 MiB): all of it stays loaded
-// across a switch, and nothing much beyond it.
-inline constexpr std::size_t kAssetBudgetBytes = std::size_t{16} << 20;
+// with their mip chains), 3 meshes (0.2 MiB) and one font atlas (50 KiB), 10.9 MiB in all: all of
+// it stays loaded across a switch, and little beyond it.
+inline constexpr std::size_t kAssetBudgetBytes = std::size_t{12} << 20;
 
 struct GlCore {
   GlCore() = default;
