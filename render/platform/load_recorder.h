@@ -6,21 +6,10 @@
 #include <vector>
 
 #include "render/platform/device_backend.h"
+#include "render/platform/silent_device.h"
 
-class LoadRecorder : public DeviceBackend {
+class LoadRecorder : public SilentDevice {
  public:
-  // Every state and frame call succeeds and does nothing.
-  HRESULT SetRenderState(D3DRENDERSTATETYPE, DWORD) override { return D3D_OK; }
-  HRESULT SetMaterial(const D3DMATERIAL9*) override { return D3D_OK; }
-  HRESULT SetSamplerState(DWORD, D3DSAMPLERSTATETYPE, DWORD) override { return D3D_OK; }
-  HRESULT SetLight(DWORD, const D3DLIGHT9*) override { return D3D_OK; }
-  HRESULT LightEnable(DWORD, BOOL) override { return D3D_OK; }
-  HRESULT SetTexture(DWORD, IDirect3DBaseTexture9*) override { return D3D_OK; }
-  HRESULT SetTransform(D3DTRANSFORMSTATETYPE, const D3DMATRIX*) override { return D3D_OK; }
-  HRESULT Clear(DWORD, const D3DRECT*, DWORD, D3DCOLOR, float, DWORD) override { return D3D_OK; }
-  HRESULT BeginScene() override { return D3D_OK; }
-  HRESULT EndScene() override { return D3D_OK; }
-  HRESULT Present(const RECT*, const RECT*, HWND, const RGNDATA*) override { return D3D_OK; }
   // Lives on its owner's stack: nothing to give back.
   ULONG Release() override { return 1; }
 

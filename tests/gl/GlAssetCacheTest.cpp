@@ -31,8 +31,9 @@ std::string Solid(Rgb colour) {
 class GlAssetCacheTest : public GlDrawTest {
  protected:
   // A full-window quad drawn unlit, so it shows its texture (white without one).
-  void SetUpQuad() {
-    Open(32, 24);
+  void SetUpQuad(int width = 32, int height = 24, const GlOptions& options = {}) {
+    Open(width, height, options);
+    SetUpLikeTheProgram();
     Device()->SetRenderState(D3DRS_LIGHTING, FALSE);
     std::vector<XVertex> vertices;
     std::vector<XTriangle> triangles;
@@ -40,11 +41,11 @@ class GlAssetCacheTest : public GlDrawTest {
     quad_ = LoadMesh(vertices, triangles);
     ASSERT_NE(quad_, nullptr);
   }
-  // The colour the quad shows with the texture bound now.
+  // The colour the quad shows in the middle with the texture bound now.
   Rgb Drawn() {
     Device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0);
     quad_->DrawSubset(0);
-    return scene_.Pixel(16, 12);
+    return scene_.Pixel(scene_.Width() / 2, scene_.Height() / 2);
   }
   IDirect3DTexture9* Load(const std::string& path) {
     IDirect3DTexture9* texture = nullptr;
@@ -149,24 +150,42 @@ TEST_F(GlAssetCacheTest, TexturesKeepEveryLevelWithOrWithoutImmutableStorage) {
   for (const bool storage : {true, false}) {
     GlOptions options;
     options.textureStorage = storage;
-    Open(8, 8, options);
-    SetUpLikeTheProgram();
-    Device()->SetRenderState(D3DRS_LIGHTING, FALSE);
-    IDirect3DTexture9* texture = LoadTexture(stripes);
-    std::vector<XVertex> vertices;
-    std::vector<XTriangle> triangles;
-    AddQuad(-1, -1, 1, 1, 0.5f, 0, vertices, triangles);
-    ID3DXMesh* mesh = LoadMesh(vertices, triangles);
-    ASSERT_NE(mesh, nullptr);
-    Device()->SetTexture(0, texture);
-    Device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0);
-    mesh->DrawSubset(0);
-    const Rgb middle = scene_.Pixel(4, 4);
+    SetUpQuad(8, 8, options);
+    Device()->SetTexture(0, LoadTexture(stripes));
+    const Rgb middle = Drawn();
     EXPECT_TRUE(Near(middle, Rgb{128, 128, 128}, 24)) << "storage " << storage << ": " << middle;
     pictures.push_back(scene_.Pixels());
     TearDown();
   }
   EXPECT_EQ(pictures[0], pictures[1]);
+}
+
+// The start of the program with a device that cannot be made: the decoding ahead is stopped and its
+// workers joined when the entry object gives up, and a prefetch nobody took goes with its backend.
+TEST_F(GlAssetCacheTest, APrefetchIsJoinedWhenNoDeviceTakesIt) {
+  Open(32, 24);
+  std::vector<LoadRequest> requests;
+  for (int i = 0; i < 20; ++i) {
+    const std::string name = "ahead" + std::to_string(i) + ".jpg";
+    requests.push_back({LoadRequest::Kind::texture, dir_.Write(name, Solid({0, 0, 0})), {}});
+  }
+  GlGraphicsBackend graphics;
+  GraphicsBackend* previous = CurrentGraphicsBackend();
+  SetGraphicsBackend(&graphics);
+  graphics.StartPrefetch(requests);
+  IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+  ASSERT_NE(d3d, nullptr);
+  D3DPRESENT_PARAMETERS params;
+  params.Windowed = TRUE;
+  IDirect3DDevice9* device = nullptr;
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(FAILED(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr,
+                                       D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device)));
+  ::testing::internal::GetCapturedStderr();
+  d3d->Release();
+  graphics.StartPrefetch(requests);
+  SetGraphicsBackend(previous);
+  // `graphics` goes out of scope with a prefetch nobody took: its destructor joins the workers.
 }
 
 }  // namespace

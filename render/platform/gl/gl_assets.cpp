@@ -55,8 +55,11 @@ AssetCache::Lease Acquire(GlCore& core, const LoadRequest& request) {
     return cached;
   std::string error;
   AssetCache::Lease loaded = Upload(core, request, Decode(request), error);
-  if (!loaded && !error.empty())
-    ReportLoadFailure(KindName(request.kind), request.path.c_str(), error);
+  if (!loaded && !error.empty()) {
+    const bool font = request.kind == LoadRequest::Kind::font;
+    ReportLoadFailure(KindName(request.kind),
+                      font ? request.font.faceName.c_str() : request.path.c_str(), error);
+  }
   return loaded;
 }
 
