@@ -5,6 +5,7 @@
 #include "control/System1T1P.h"
 #include "control/System2T2P.h"
 #include "render/CInitD3D.h"
+#include "render/platform/load_recorder.h"
 #include "render/system1Shower.h"
 #include "render/system2Shower.h"
 
@@ -27,6 +28,13 @@ bool Pressed(int vk) {
 }
 
 }  // namespace
+
+std::vector<LoadRequest> FirstDisplayLoads() {
+  LoadRecorder recorder;
+  // The crossroads' display, as the constructor below makes it; the screen size loads nothing.
+  const system2Shower display(&recorder, 1024, 768);
+  return recorder.Requests();
+}
 
 CRender::CRender(HWND hWnd) : init(std::make_unique<CInitD3D>(hWnd)), device(init->GetDevice()) {
   auto crossroads = std::make_unique<System2T2P>();

@@ -33,10 +33,23 @@ Exit status:
   1  the graphics could not be set up
   2  the command line was not understood)";
 
-void Declare(CLI::App& app, ProgramOptions&) {
+// Highest --max-fps accepted: far beyond any display, low enough to be a plain number.
+constexpr int kMaxFramesPerSecond = 10000;
+
+void DeclareFrameRateOptions(CLI::App& app, ProgramOptions& options) {
+  app.add_option("--max-fps", options.maxFps,
+                 "At most N frames per second, sleeping in between (default: as many as can be "
+                 "drawn)")
+      ->type_name("N")
+      ->check(CLI::Range(1, kMaxFramesPerSecond));
+  app.add_flag("--vsync", options.vsync, "Present each frame on the display's vertical retrace");
+}
+
+void Declare(CLI::App& app, ProgramOptions& options) {
   app.description(kDescription);
   app.footer(kFooter);
   app.set_version_flag("--version", std::string("kreuzvia ") + KZ_VERSION);
+  DeclareFrameRateOptions(app, options);
 }
 
 }  // namespace

@@ -7,7 +7,11 @@
 #include <string>
 
 // Everything the command line can choose; each field's default is the program's plain behaviour.
-struct ProgramOptions {};
+struct ProgramOptions {
+  // Frame rate: by default frames follow one another as fast as they can be drawn.
+  int maxFps = 0;      // --max-fps N: at most N frames per second, sleeping in between; 0: no limit
+  bool vsync = false;  // --vsync: present on the display's vertical retrace
+};
 
 // The outcome of reading the command line: run with `options`, or end at once with `exitStatus`
 // (0 after --help or --version, 2 after a usage error).

@@ -3,7 +3,7 @@
 # truncated (to nothing, to 16 bytes, to half) and replaced by the same number of random bytes. Each
 # case runs the real program on a virtual X display, in a temporary copy of models/ and textures/
 # with that one file changed. It must draw at least 100 frames, switch systems three times on the
-# S key (each switch loads the street model anew, seen by the preloaded counter), end on Escape
+# S key (each switch looks up the street model anew, seen by the preloaded counter), end on Escape
 # with status 0 and name the damaged file in exactly one line of standard error, and no other
 # asset file.
 # Usage: damaged_assets.sh <kreuzvia> <repository root> <frame counter .so> <random_bytes>

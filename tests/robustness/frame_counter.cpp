@@ -1,11 +1,14 @@
 // Preloaded into the program (LD_PRELOAD) to watch it from outside without test code inside it:
-// counts the frames it presents (SDL_GL_SwapWindow) and the times it opens the street model (once
-// per display, so once at start and once per system switch), and notes the milliseconds from its
-// loading to the first frame. Keeps them in the file named by KZ_FRAME_COUNT_FILE as
-// "<frames> <street loads> <ms to first frame>", rewritten after every change.
+// counts the frames it presents (SDL_GL_SwapWindow) and the times it opens or looks up the street
+// model (at least once for every display it builds, so at start and at every system switch: a
+// display whose files are cached still looks them up to see whether they changed), and notes the
+// milliseconds from its loading to the first frame. Keeps them in the file named by
+// KZ_FRAME_COUNT_FILE as "<frames> <street lookups> <ms to first frame>", rewritten after every
+// change.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -20,7 +23,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 std::atomic<long> frames{0};
-std::atomic<long> streetLoads{0};
+std::atomic<long> streetLookups{0};
 std::atomic<long> firstFrameMs{0};
 const Clock::time_point loaded = Clock::now();
 
@@ -55,7 +58,7 @@ void Publish() {
   char line[64];
   // Fixed width, so a rewrite in place never leaves the tail of a longer line behind.
   const int length = std::snprintf(line, sizeof line, "%12ld %12ld %12ld\n", frames.load(),
-                                   streetLoads.load(), firstFrameMs.load());
+                                   streetLookups.load(), firstFrameMs.load());
   if (length > 0)
     (void)pwrite(fd, line, static_cast<size_t>(length), 0);
 }
@@ -65,11 +68,11 @@ bool IsStreetModel(const char* path) {
   return slash != nullptr && std::strcmp(slash + 1, "street.x") == 0;
 }
 
-void CountOpening(const char* path) {
-  if (IsStreetModel(path)) {
-    ++streetLoads;
-    Publish();
-  }
+void CountStreet(const char* path) {
+  if (!IsStreetModel(path))
+    return;
+  ++streetLookups;
+  Publish();
 }
 
 // Counts the opening, then opens through `next`, passing on the mode argument, which exists only
@@ -77,7 +80,7 @@ void CountOpening(const char* path) {
 int CountAndOpen(OpenFunction next, const char* path, int flags, va_list arguments) {
   const bool creates = (flags & (O_CREAT | O_TMPFILE)) != 0;
   const mode_t mode = creates ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
-  CountOpening(path);
+  CountStreet(path);
   return next(path, flags, mode);
 }
 
@@ -98,8 +101,20 @@ void SDL_GL_SwapWindow(SDL_Window* window) {
 
 FILE* fopen(const char* path, const char* mode) {
   static const auto next = Next<FILE* (*)(const char*, const char*)>("fopen");
-  CountOpening(path);
+  CountStreet(path);
   return next(path, mode);
+}
+
+int stat(const char* path, struct stat* info) {
+  static const auto next = Next<int (*)(const char*, struct stat*)>("stat");
+  CountStreet(path);
+  return next(path, info);
+}
+
+int stat64(const char* path, struct stat64* info) {
+  static const auto next = Next<int (*)(const char*, struct stat64*)>("stat64");
+  CountStreet(path);
+  return next(path, info);
 }
 
 int open(const char* path, int flags, ...) {

@@ -53,7 +53,7 @@ start_program() {
   program_pid=$!
 }
 
-# Reads "<frames> <street loads> <ms to first frame>" from the counter file (zeros before the
+# Reads "<frames> <street lookups> <ms to first frame>" from the counter file (zeros before the
 # first frame).
 counts() {
   local line
@@ -61,7 +61,7 @@ counts() {
   [ -n "$line" ] && echo "$line" || echo "0 0 0"
 }
 
-# Waits up to 60 s until the program shows at least `frames` frames and `loads` street loads.
+# Waits up to 60 s until the program shows at least `frames` frames and `loads` street lookups.
 wait_for() {
   local count_file="$1" pid="$2" frames="$3" loads="$4" f l
   for _ in $(seq 1 600); do
@@ -94,21 +94,26 @@ lines_naming() {
 }
 
 # The run every scene case makes on `program_pid` in `work`: at least 100 frames, three presses of
-# S each loading the scene anew, the peak memory, then Escape. Sets `frames`, `switches`,
-# `first_ms`, `peak`, `status` and `problem` (empty when all went well).
+# S each building the other display (which looks up the street model anew), the peak memory, then
+# Escape. Sets `frames`, `switches` (taken), `first_ms`, `peak`, `status` and `problem` (empty
+# when all went well).
 drive_scene() {
   local work="$1" f l i
   problem=""
   peak=0
+  switches=0
   wait_for "$work/count" "$program_pid" 100 1 || problem="did not reach 100 frames"
   for i in 1 2 3; do
     [ -n "$problem" ] && break
     read -r f l _ <<<"$(counts "$work/count")"
     xdotool key s
-    wait_for "$work/count" "$program_pid" $((f + 5)) $((1 + i)) || problem="switch $i not taken"
+    if wait_for "$work/count" "$program_pid" $((f + 5)) $((l + 1)); then
+      switches=$i
+    else
+      problem="switch $i not taken"
+    fi
   done
-  read -r frames l first_ms <<<"$(counts "$work/count")"
-  switches=$((l > 0 ? l - 1 : 0))
+  read -r frames _ first_ms <<<"$(counts "$work/count")"
   peak="$(peak_kib "$program_pid")"
   kill -0 "$program_pid" 2>/dev/null || problem="${problem:-ended by itself}"
   end_by_key Escape 300 0 "Escape did not end it"
