@@ -102,7 +102,10 @@ drive_scene() {
   problem=""
   peak=0
   switches=0
-  wait_for "$work/count" "$program_pid" 100 1 || problem="did not reach 100 frames"
+  if ! wait_for "$work/count" "$program_pid" 100 1; then
+    problem="did not reach 100 frames"
+    dump_stacks "$work"
+  fi
   for i in 1 2 3; do
     [ -n "$problem" ] && break
     read -r f l _ <<<"$(counts "$work/count")"
@@ -133,6 +136,14 @@ end_by_key() {
   [ "$status" -eq "$expected" ] || problem="${problem:-exit status $status}"
 }
 
+# Writes where every thread of a program that still runs is to work/stacks, for the report of a
+# case that hangs; needs gdb, and does nothing without it.
+dump_stacks() {
+  kill -0 "$program_pid" 2>/dev/null && command -v gdb >/dev/null || return 0
+  timeout 60 gdb -q -batch -p "$program_pid" -ex "thread apply all bt 16" 2>&1 |
+    grep -E '^(Thread|#)' >"$1/stacks"
+}
+
 # Checks that standard error in `work` names `named` in exactly one line, and that no other line
 # names an asset file or the font; adds to `problem`.
 check_named_once() {
@@ -150,6 +161,7 @@ report_case() {
   if [ -n "$problem" ]; then
     echo "FAIL $label: $problem ($detail)"
     sed 's/^/    stderr: /' "$work/err" | head -n 20
+    [ -s "$work/stacks" ] && sed 's/^/    stack: /' "$work/stacks" | head -n 150
   else
     echo "ok   $label: $detail; stderr: $(grep -v '^libGL' "$work/err" | head -n 1 | head -c 160)"
   fi

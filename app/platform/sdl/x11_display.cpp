@@ -1,6 +1,7 @@
-// Xlib's default handlers end the process through exit(), whose atexit handlers (SDL_Quit among
-// them) talk to the vanished server and never return. These handlers end it through _exit()
-// instead, and keep protocol errors during setup for the failure line.
+// The program's X error handlers and the message box's focus. Xlib's default handlers end the
+// process through exit(), whose atexit handlers (SDL_Quit among them) talk to the vanished server
+// and never return; these end it through _exit() instead, and keep protocol errors during setup
+// for the failure line.
 #include "app/platform/sdl/x11_display.h"
 
 #include <unistd.h>
