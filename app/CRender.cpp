@@ -1,10 +1,14 @@
-// The renderer: construction, per-frame simulation step, system switching and teardown.
+// The renderer: construction, per-frame simulation step, system switching and teardown; the plan
+// keys, the lamp history and the live check of the safety rules.
 #include "app/CRender.h"
+
+#include <cstdio>
 
 #include "app/platform/win32.h"
 #include "control/System1T1P.h"
 #include "control/System2T2P.h"
 #include "render/CInitD3D.h"
+#include "render/CSignalPlan.h"
 #include "render/system1Shower.h"
 #include "render/system2Shower.h"
 
@@ -19,17 +23,44 @@ constexpr int kKeyR = 82;
 constexpr int kKeyB = 66;
 constexpr int kKeyA = 65;
 constexpr int kKeyO = 79;
+constexpr int kKeyT = 84;
+constexpr int kKeyP = 80;
+constexpr int kKeyN = 78;
 constexpr float kSpeedStep = 0.01f;
+// Broken rules reported on standard error; later ones are only counted and marked.
+constexpr long kReportedViolations = 100;
 
 // Any nonzero answer counts: the key is down now or was pressed since the last query.
 bool Pressed(int vk) {
   return GetAsyncKeyState(vk) != 0;
 }
 
+// Whether the key was pressed anew: pressed since the last query, or down now and not in the
+// previous frame. `held` carries the key's state from frame to frame, so a held key acts once.
+bool NewPress(SHORT state, bool& held) {
+  const bool down = (state & 0x8000) != 0;
+  const bool pressed = (state & 0x0001) != 0 || (down && !held);
+  held = down;
+  return pressed;
+}
+
+bool NewPress(int vk, bool& held) {
+  return NewPress(GetAsyncKeyState(vk), held);
+}
+
+std::unique_ptr<System1T1P> MakeCrossing(const SystemMakers& makers) {
+  return makers.crossing != nullptr ? makers.crossing() : std::make_unique<System1T1P>();
+}
+
+std::unique_ptr<System2T2P> MakeCrossroads(const SystemMakers& makers) {
+  return makers.crossroads != nullptr ? makers.crossroads() : std::make_unique<System2T2P>();
+}
+
 }  // namespace
 
-CRender::CRender(HWND hWnd) : init(std::make_unique<CInitD3D>(hWnd)), device(init->GetDevice()) {
-  auto crossroads = std::make_unique<System2T2P>();
+CRender::CRender(HWND hWnd, SystemMakers systemMakers)
+    : init(std::make_unique<CInitD3D>(hWnd)), device(init->GetDevice()), makers(systemMakers) {
+  auto crossroads = MakeCrossroads(makers);
   auto display = std::make_unique<system2Shower>(device, init->get_width(), init->get_height());
   system2 = crossroads.get();
   system1 = nullptr;
@@ -37,10 +68,12 @@ CRender::CRender(HWND hWnd) : init(std::make_unique<CInitD3D>(hWnd)), device(ini
   shower = std::move(display);
   system->Registershower(shower.get());
   activesystem = 1;
+  history.Clear(safety::Kind::crossroads);
 }
 
 CRender::~CRender() {
   DropCurrent();
+  planpanel.reset();
   init.reset();
 }
 
@@ -55,12 +88,12 @@ void CRender::SwitchSystem() {
   const int width = init->get_width();
   const int height = init->get_height();
   if (activesystem == 1) {
-    auto crossing = std::make_unique<System1T1P>();
+    auto crossing = MakeCrossing(makers);
     shower = std::make_unique<system1Shower>(device, width, height);
     system1 = crossing.get();
     system = std::move(crossing);
   } else {
-    auto crossroads = std::make_unique<System2T2P>();
+    auto crossroads = MakeCrossroads(makers);
     shower = std::make_unique<system2Shower>(device, width, height);
     system2 = crossroads.get();
     system = std::move(crossroads);
@@ -73,10 +106,19 @@ void CRender::SwitchSystem() {
     system1 = nullptr;
   }
   activesystem = activesystem == 1 ? 0 : 1;
+  // The new system's plan starts anew.
+  history.Clear(activesystem == 1 ? safety::Kind::crossroads : safety::Kind::crossing);
+  watched = false;
+}
+
+double CRender::ClockAfter(float time) const {
+  if (paused)
+    return simtime;
+  return static_cast<double>(time) * static_cast<double>(speed) + simtime;
 }
 
 void CRender::SetScene(float time) {
-  simtime = static_cast<double>(time) * static_cast<double>(speed) + simtime;
+  simtime = ClockAfter(time);
   ApplySpeedKeys();
   if (Pressed(kKeyE))
     extra = true;
@@ -86,9 +128,11 @@ void CRender::SetScene(float time) {
     SwitchSystem();
     nexttime = simtime;
   }
+  ApplyPlanKeys();
   shower->SetTime(time);
   ApplySystemKeys();
   StepWhenDue();
+  WatchLamps();
   shower->Show(extra);
 }
 
@@ -102,22 +146,45 @@ void CRender::ApplySpeedKeys() {
     speed = 1.0f;
 }
 
+void CRender::ApplyPlanKeys() {
+  if (NewPress(kKeyT, heldT)) {
+    if (planvisible) {
+      planvisible = false;
+    } else {
+      ShowPlan();
+    }
+  }
+  if (NewPress(kKeyP, heldP))
+    paused = !paused;
+  // The next step falls due in this frame, as if the clock had reached it; keys of the same frame
+  // still act first, as they would on a due step.
+  if (NewPress(kKeyN, heldN) && paused)
+    nexttime = simtime;
+}
+
 void CRender::ApplySystemKeys() {
-  if (Pressed(kKeyR))
+  const SHORT request = GetAsyncKeyState(kKeyR);
+  if (request != 0)
     system->Requestped();
+  if (NewPress(request, heldR) && activesystem == 0)
+    history.MarkKey(simtime, 'R');
   if (Pressed(kKeyB) && !system->get_blinking() && system->get_state() == Device::off) {
     system->Doblinking();
     nexttime = static_cast<double>(system->get_timedelay()) + simtime;
+    history.MarkKey(simtime, 'B');
   }
   if (Pressed(kKeyA) && system->get_state() == Device::off && !system->get_blinking()) {
     system->SwitchOn();
     nexttime = static_cast<double>(system->get_timedelay()) + simtime;
+    history.MarkKey(simtime, 'A');
   }
   if (Pressed(kKeyO)) {
     if (system->get_blinking()) {
       system->Stopblinking();
+      history.MarkKey(simtime, 'O');
     } else if (system->get_state() == Device::on) {
       system->SwitchOff();
+      history.MarkKey(simtime, 'O');
     }
   }
 }
@@ -131,4 +198,44 @@ void CRender::StepWhenDue() {
     system->Doblinking();
   }
   nexttime = static_cast<double>(system->get_timedelay()) + simtime;
+}
+
+safety::SignalView CRender::CurrentSignals() const {
+  return activesystem == 1 ? safety::ReadSignals(*system2) : safety::ReadSignals(*system1);
+}
+
+void CRender::WatchLamps() {
+  const safety::SignalView now = CurrentSignals();
+  if (watched && now == lastview)
+    return;
+  const std::string broken =
+      watched ? safety::CheckTransition(lastview, now) : safety::CheckSignals(now);
+  history.Record(simtime, now);
+  lastview = now;
+  watched = true;
+  if (!broken.empty())
+    ReportViolation(broken, now);
+}
+
+void CRender::ReportViolation(const std::string& rule, const safety::SignalView& view) {
+  ++violations;
+  history.MarkViolation(simtime);
+  ShowPlan();
+  if (violations <= kReportedViolations) {
+    std::fprintf(stderr, "kreuzvia: safety rule broken at %.3f s: %s; lamps: %s\n", simtime,
+                 rule.c_str(), safety::DescribeLamps(view).c_str());
+  }
+  if (violations == kReportedViolations)
+    std::fprintf(stderr, "kreuzvia: further broken rules are counted, not reported\n");
+}
+
+void CRender::ShowPlan() {
+  planvisible = true;
+  if (planpanel == nullptr)
+    planpanel = std::make_unique<CSignalPlan>(device, init->get_width(), init->get_height());
+}
+
+void CRender::DrawOverlay() {
+  if (planvisible && planpanel != nullptr)
+    planpanel->Show(history, simtime, paused);
 }

@@ -13,8 +13,8 @@
 #include "app/CRender.h"
 #include "app/platform/win32.h"
 #include "app/platform/window_backend.h"
-#include "bench/frame/null_graphics.h"
 #include "bench/frame/switch_soak.h"
+#include "render/platform/null/null_graphics.h"
 
 namespace {
 
@@ -36,9 +36,8 @@ class SwitchingKeyboard : public WindowBackend {
 };
 
 void SwitchMemory(benchmark::State& state, int switches) {
-  NullGraphics graphics;
   SwitchingKeyboard keyboard;
-  SetGraphicsBackend(&graphics);
+  SetGraphicsBackend(&nullgfx::Backend(nullgfx::Objects::fresh));
   SetWindowBackend(&keyboard);
   SoakResult result;
   for (auto _ : state) {

@@ -11,7 +11,7 @@
 #include "app/platform/win32.h"
 #include "app/platform/window_backend.h"
 #include "bench/shell/alloc_count.h"
-#include "tests/support/null_graphics.h"
+#include "render/platform/null/null_graphics.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ void Hold(ScriptedWindow& window, const std::vector<int>& keys) {
 // Frames at 60 Hz with the keys changing every 64 frames; `withSwitch` adds S every 64th frame.
 void RunFrames(benchmark::State& state, bool withSwitch) {
   ScriptedWindow window;
-  SetGraphicsBackend(&fake::NullGraphics());
+  SetGraphicsBackend(&nullgfx::Backend());
   SetWindowBackend(&window);
   auto render = std::make_unique<CRender>(nullptr);
   g_render = render.get();

@@ -21,6 +21,7 @@
 
 #include "app/platform/win32.h"
 #include "control/Lightsystem.h"
+#include "control/SafetyRules.h"
 #include "tests/robustness/null_program.h"
 #include "tests/robustness/rules.h"
 
@@ -72,7 +73,7 @@ void RunFast(NullProgram& program, double until, Stretch& out) {
     next = render.get_nexttime();
     const Step step{render.get_simtime(), LampPattern(render),
                     render.get_system()->get_timedelay()};
-    const std::string lamps = UnsafeLamps(render);
+    const std::string lamps = safety::CheckSignals(render.CurrentSignals());
     ASSERT_TRUE(lamps.empty()) << "at " << step.at << " s: " << lamps;
     if (!out.steps.empty()) {
       const Step& last = out.steps.back();

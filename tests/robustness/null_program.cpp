@@ -1,12 +1,12 @@
 // The renderer over the null graphics backend and a held-key keyboard.
 #include "tests/robustness/null_program.h"
 
-#include "tests/support/null_graphics.h"
+#include "render/platform/null/null_graphics.h"
 
 namespace robust {
 
 NullProgram::NullProgram() {
-  SetGraphicsBackend(&fake::NullGraphics());
+  SetGraphicsBackend(&nullgfx::Backend());
   SetWindowBackend(&keys_);
   render_ = std::make_unique<CRender>(nullptr);
   g_render = render_.get();

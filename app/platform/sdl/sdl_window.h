@@ -14,7 +14,7 @@ union SDL_Event;
 class SdlWindowBackend : public WindowBackend {
  public:
   // How many virtual-key codes the backend maps to keys; every other code reads as up.
-  static constexpr std::size_t kKeyCount = 15;
+  static constexpr std::size_t kKeyCount = 18;
 
   // Starts SDL's timer and events, and its video where a display is at hand.
   SdlWindowBackend();

@@ -1,9 +1,11 @@
-// What one device draws with: its context, the emulated pipeline and the text renderer. The device
+// What one device draws with: its context, the emulated pipeline, the text renderer and the
+// renderer of pre-transformed vertices. The device
 // and every resource it created share it, so whichever of them goes last tears the context down.
 #pragma once
 
 #include "render/platform/gl/fixed_function.h"
 #include "render/platform/gl/gl_context.h"
+#include "render/platform/gl/screen_vertices.h"
 #include "render/platform/gl/text_renderer.h"
 
 namespace gl_backend {
@@ -18,6 +20,7 @@ struct GlCore {
   GlContext context;               // declared first: destroyed last
   FixedFunctionPipeline pipeline;  // scene draws
   TextRenderer text;               // font draws
+  ScreenVertexRenderer screen;     // pre-transformed coloured triangles
   int backBufferWidth = 0;         // pixels, the space text is laid out in
   int backBufferHeight = 0;
 };

@@ -74,7 +74,7 @@ HRESULT GlDevice::Create(SDL_Window* window, const D3DPRESENT_PARAMETERS& params
     return Fail(error);
   const bool useClipControl = clipControl && core->context.HasClipControl();
   if (!core->pipeline.Init(useClipControl, params.EnableAutoDepthStencil != FALSE, error) ||
-      !core->text.Init(error)) {
+      !core->text.Init(error) || !core->screen.Init(!useClipControl, error)) {
     return Fail(error);
   }
   BackBufferSize(window, params, core->backBufferWidth, core->backBufferHeight);
@@ -161,6 +161,23 @@ HRESULT GlDevice::SetTransform(D3DTRANSFORMSTATETYPE kind, const D3DMATRIX* matr
   if (matrix == nullptr)
     return D3DERR_INVALIDCALL;
   return core_->pipeline.SetTransform(kind, *matrix) ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
+HRESULT GlDevice::SetFVF(DWORD fvf) {
+  fvf_ = fvf;
+  return D3D_OK;
+}
+
+HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* vertices,
+                                  UINT stride) {
+  if (type != D3DPT_TRIANGLELIST || fvf_ != (D3DFVF_XYZRHW | D3DFVF_DIFFUSE) ||
+      stride != sizeof(ScreenColorVertex) || vertices == nullptr) {
+    return D3DERR_INVALIDCALL;
+  }
+  core_->screen.Draw(static_cast<const ScreenColorVertex*>(vertices),
+                     static_cast<std::size_t>(count) * 3, core_->backBufferWidth,
+                     core_->backBufferHeight);
+  return D3D_OK;
 }
 
 HRESULT GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,

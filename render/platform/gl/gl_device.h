@@ -31,6 +31,10 @@ class GlDevice : public RefCounted<DeviceBackend> {
   // Stage 0 only; the texture must come from this backend.
   HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) override;
   HRESULT SetTransform(D3DTRANSFORMSTATETYPE kind, const D3DMATRIX* matrix) override;
+  HRESULT SetFVF(DWORD fvf) override;
+  // Triangle lists of D3DFVF_XYZRHW | D3DFVF_DIFFUSE vertices only.
+  HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* vertices,
+                          UINT stride) override;
   HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
                 DWORD stencil) override;
   HRESULT BeginScene() override;
@@ -53,6 +57,7 @@ class GlDevice : public RefCounted<DeviceBackend> {
 
   std::shared_ptr<GlCore> core_;  // shared with the resources created on this device
   bool fullscreen_ = false;       // the device switched its window to full screen
+  DWORD fvf_ = 0;                 // vertex format of DrawPrimitiveUP
   int viewportWidth_ = 0;         // current glViewport size
   int viewportHeight_ = 0;
 };

@@ -1,18 +1,27 @@
-// The null backend: reference-counted objects and a device whose every call succeeds.
-#include "bench/frame/null_graphics.h"
+// The null graphics backend: a device whose every call succeeds and does nothing, with shared or
+// fresh objects.
+#include "render/platform/null/null_graphics.h"
 
+namespace nullgfx {
 namespace {
 
-// An object destroyed at its last Release, as the real backend's objects are.
+// Reference counting as the kind of objects asks: shared objects live for the whole process and
+// ignore Release; fresh ones are destroyed at their last Release.
 template <typename Base>
 class Counted : public Base {
  public:
+  explicit Counted(Objects objects) : objects_(objects) {}
   ULONG Release() override {
+    if (objects_ == Objects::shared)
+      return 1;
     if (--references_ > 0)
       return references_;
     delete this;
     return 0;
   }
+
+ protected:
+  Objects objects_;
 
  private:
   ULONG references_ = 1;
@@ -20,18 +29,31 @@ class Counted : public Base {
 
 class NullMesh : public Counted<ID3DXMesh> {
  public:
+  using Counted::Counted;
   HRESULT DrawSubset(DWORD) override { return D3D_OK; }
 };
 
-class NullTexture : public Counted<IDirect3DTexture9> {};
+class NullTexture : public Counted<IDirect3DTexture9> {
+ public:
+  using Counted::Counted;
+};
 
 class NullFont : public Counted<ID3DXFont> {
  public:
+  using Counted::Counted;
   INT DrawTextA(ID3DXSprite*, LPCSTR, INT, RECT*, DWORD, D3DCOLOR) override { return 0; }
 };
 
+// The shared object of `Object`, or a fresh one.
+template <typename Object>
+Object* Make(Objects objects) {
+  static Object shared(Objects::shared);
+  return objects == Objects::shared ? &shared : new Object(Objects::fresh);
+}
+
 class NullDevice : public Counted<DeviceBackend> {
  public:
+  using Counted::Counted;
   HRESULT SetRenderState(D3DRENDERSTATETYPE, DWORD) override { return D3D_OK; }
   HRESULT SetMaterial(const D3DMATERIAL9*) override { return D3D_OK; }
   HRESULT SetSamplerState(DWORD, D3DSAMPLERSTATETYPE, DWORD) override { return D3D_OK; }
@@ -39,35 +61,51 @@ class NullDevice : public Counted<DeviceBackend> {
   HRESULT LightEnable(DWORD, BOOL) override { return D3D_OK; }
   HRESULT SetTexture(DWORD, IDirect3DBaseTexture9*) override { return D3D_OK; }
   HRESULT SetTransform(D3DTRANSFORMSTATETYPE, const D3DMATRIX*) override { return D3D_OK; }
+  HRESULT SetFVF(DWORD) override { return D3D_OK; }
+  HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE, UINT, const void*, UINT) override { return D3D_OK; }
   HRESULT Clear(DWORD, const D3DRECT*, DWORD, D3DCOLOR, float, DWORD) override { return D3D_OK; }
   HRESULT BeginScene() override { return D3D_OK; }
   HRESULT EndScene() override { return D3D_OK; }
   HRESULT Present(const RECT*, const RECT*, HWND, const RGNDATA*) override { return D3D_OK; }
   HRESULT LoadMesh(const char*, ID3DXMesh** out) override {
-    *out = new NullMesh;
+    *out = Make<NullMesh>(objects_);
     return D3D_OK;
   }
   HRESULT LoadTexture(const char*, IDirect3DTexture9** out) override {
-    *out = new NullTexture;
+    *out = Make<NullTexture>(objects_);
     return D3D_OK;
   }
   HRESULT CreateFont(const FontDesc&, ID3DXFont** out) override {
-    *out = new NullFont;
+    *out = Make<NullFont>(objects_);
     return D3D_OK;
   }
 };
 
 class NullDirect3D : public Counted<IDirect3D9> {
  public:
+  using Counted::Counted;
   HRESULT CreateDevice(UINT, D3DDEVTYPE, HWND, DWORD, D3DPRESENT_PARAMETERS*,
                        IDirect3DDevice9** out) override {
-    *out = new NullDevice;
+    *out = Make<NullDevice>(objects_);
     return D3D_OK;
   }
 };
 
+class NullGraphics : public GraphicsBackend {
+ public:
+  explicit NullGraphics(Objects objects) : objects_(objects) {}
+  IDirect3D9* CreateDirect3D() override { return Make<NullDirect3D>(objects_); }
+
+ private:
+  Objects objects_;
+};
+
 }  // namespace
 
-IDirect3D9* NullGraphics::CreateDirect3D() {
-  return new NullDirect3D;
+GraphicsBackend& Backend(Objects objects) {
+  static NullGraphics shared(Objects::shared);
+  static NullGraphics fresh(Objects::fresh);
+  return objects == Objects::shared ? shared : fresh;
 }
+
+}  // namespace nullgfx
