@@ -5,9 +5,39 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
+
+// The light system the program starts with.
+enum class LightSystemKind { crossroads, crossing };
+
+// A key the recorder presses for one frame, at the first frame whose clock reaches `time`.
+// `key` is 'R', 'O', 'A', 'B', 'S', '+' (Num+), '-' (Num-) or '0' (Num0).
+struct KeyPress {
+  double time = 0.0;
+  char key = 0;
+};
+
+// A picture of the 3D scene the recorder takes once the clock reaches `time`.
+struct ScreenshotRequest {
+  double time = 0.0;
+  std::string path;
+};
 
 // Everything the command line can choose; each field's default is the program's plain behaviour.
-struct ProgramOptions {};
+struct ProgramOptions {
+  LightSystemKind system = LightSystemKind::crossroads;
+
+  // The recorder (--headless) and the exhaustive check (--verify).
+  bool headless = false;
+  double seconds = 120.0;      // simulated seconds to run
+  double speed = 1.0;          // the clock's speed at the start
+  double frameMs = 16.667;     // the frame time, in milliseconds
+  std::vector<KeyPress> keys;  // sorted by time
+  std::string trace;           // CSV file; "-" for standard output; "" for none
+  std::string plan;            // .svg, .png or .pdf; "" for none
+  std::vector<ScreenshotRequest> screenshots;
+  bool verify = false;
+};
 
 // The outcome of reading the command line: run with `options`, or end at once with `exitStatus`
 // (0 after --help or --version, 2 after a usage error).

@@ -20,7 +20,7 @@ constexpr std::uint32_t kTextColor = 0xFFE6E6E6u;
 constexpr std::uint32_t kMarkColor = 0xFFFFFFFFu;
 constexpr std::uint32_t kBandColor = 0x55FF2020u;
 constexpr std::uint32_t kHatchColor = 0xE0FF3030u;
-constexpr std::uint32_t kLiveBackground = 0xB4101418u;
+constexpr std::uint32_t kLiveBackground = 0xC8101418u;
 
 constexpr float kPad = 8.0f;
 constexpr float kLabelWidth = 130.0f;
@@ -229,7 +229,8 @@ void FormatSeconds(char* text, std::size_t size, double t, double step) {
 void AddAxis(Drawing& out, const PlanInput& in, const Geometry& g) {
   AddBox(out, g.chartLeft, g.axisY, g.chartRight, g.axisY + 1.0f, kAxisColor);
   const double step = in.tickStep > 0.0 ? in.tickStep : TickStep(in.to - in.from);
-  const double first = std::ceil(in.from / step) * step;
+  // No time before the start of the clock.
+  const double first = std::ceil(std::max(in.from, 0.0) / step) * step;
   for (int k = 0; k < kMaxTicks; ++k) {
     const double t = first + step * k;
     if (t > in.to + step * 1e-6)

@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "app/CRender.h"
+#include "app/platform/scripted_keyboard.h"
 #include "app/platform/win32.h"
-#include "app/platform/window_backend.h"
 #include "bench/frame/switch_soak.h"
 #include "render/platform/null/null_graphics.h"
 
@@ -22,21 +22,9 @@ constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr int kMinimumSwitches = 100;
 constexpr int kKeyS = 'S';
 
-// No window; S is down in every frame; the clock stands still; no message boxes.
-class SwitchingKeyboard : public WindowBackend {
- public:
-  void* CreateNativeWindow(const char*, int, int, int, int) override { return this; }
-  void ShowNativeWindow(void*) override {}
-  void DestroyNativeWindow(void*) override {}
-  bool PollEvent(NativeEvent&) override { return false; }
-  bool KeyDown(int vk) override { return vk == kKeyS; }
-  bool TakeKeyPress(int vk) override { return vk == kKeyS; }
-  DWORD Milliseconds() override { return 0; }
-  void ShowMessageBox(const char*, const char*) override {}
-};
-
 void SwitchMemory(benchmark::State& state, int switches) {
-  SwitchingKeyboard keyboard;
+  ScriptedKeyboard keyboard;
+  keyboard.Set(kKeyS, true);
   SetGraphicsBackend(&nullgfx::Backend(nullgfx::Objects::fresh));
   SetWindowBackend(&keyboard);
   SoakResult result;

@@ -8,27 +8,12 @@
 #include <vector>
 
 #include "app/CRender.h"
+#include "app/platform/scripted_keyboard.h"
 #include "app/platform/win32.h"
-#include "app/platform/window_backend.h"
 #include "bench/shell/alloc_count.h"
 #include "render/platform/null/null_graphics.h"
 
 namespace {
-
-// A keyboard whose keys the benchmark sets; no window, a clock that stands still, no boxes.
-class ScriptedWindow : public WindowBackend {
- public:
-  void* CreateNativeWindow(const char*, int, int, int, int) override { return this; }
-  void ShowNativeWindow(void*) override {}
-  void DestroyNativeWindow(void*) override {}
-  bool PollEvent(NativeEvent&) override { return false; }
-  bool KeyDown(int vk) override { return down[static_cast<std::size_t>(vk) & 0xFF]; }
-  bool TakeKeyPress(int) override { return false; }
-  DWORD Milliseconds() override { return 0; }
-  void ShowMessageBox(const char*, const char*) override {}
-
-  std::array<bool, 256> down{};
-};
 
 // Keys held during successive stretches of frames: the simulation and camera keys without S.
 const std::vector<std::vector<int>> kKeyScript = {{},
@@ -42,15 +27,15 @@ const std::vector<std::vector<int>> kKeyScript = {{},
                                                   {'W', VK_SUBTRACT},
                                                   {VK_NUMPAD0}};
 
-void Hold(ScriptedWindow& window, const std::vector<int>& keys) {
-  window.down.fill(false);
+void Hold(ScriptedKeyboard& window, const std::vector<int>& keys) {
+  window.ReleaseAll();
   for (int key : keys)
-    window.down[static_cast<std::size_t>(key)] = true;
+    window.Set(key, true);
 }
 
 // Frames at 60 Hz with the keys changing every 64 frames; `withSwitch` adds S every 64th frame.
 void RunFrames(benchmark::State& state, bool withSwitch) {
-  ScriptedWindow window;
+  ScriptedKeyboard window;
   SetGraphicsBackend(&nullgfx::Backend());
   SetWindowBackend(&window);
   auto render = std::make_unique<CRender>(nullptr);
@@ -60,10 +45,10 @@ void RunFrames(benchmark::State& state, bool withSwitch) {
     if (frame % 64 == 0)
       Hold(window, kKeyScript[(frame / 64) % kKeyScript.size()]);
     if (withSwitch && frame % 64 == 32)
-      window.down['S'] = true;
+      window.Set('S', true);
     render->SetScene(1.0f / 60.0f);
     if (withSwitch && frame % 64 == 32)
-      window.down['S'] = false;
+      window.Set('S', false);
     ++frame;
   };
   for (int i = 0; i < 64 * 10; ++i)

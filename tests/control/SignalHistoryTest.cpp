@@ -193,8 +193,9 @@ TEST(SignalPlanLayout, BarsAreAsLongAsTheirAspectsAndTheTextsSayHowLong) {
   EXPECT_TRUE(HasText(drawing, "5.0 s   wait 3.0 s"));
   EXPECT_TRUE(HasText(drawing, "T signal plan \xB7 P pause \xB7 N next step"));
   // Ticks every 5 s, labelled with the simulated time.
-  EXPECT_TRUE(HasText(drawing, "-25"));
+  EXPECT_TRUE(HasText(drawing, "0"));
   EXPECT_TRUE(HasText(drawing, "35"));
+  EXPECT_FALSE(HasText(drawing, "-5"));
   EXPECT_FALSE(HasText(drawing, "paused"));
 }
 

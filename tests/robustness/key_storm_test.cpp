@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "app/headless/headless_program.h"
 #include "control/Lightsystem.h"
 #include "control/SafetyRules.h"
-#include "tests/robustness/null_program.h"
 #include "tests/robustness/rules.h"
 
 namespace robust {
@@ -50,7 +50,7 @@ int FramesPerSubset() {
   return (frames > 0 ? frames : 13) | 1;
 }
 
-void Hold(HeldKeys& keys, unsigned subset, std::size_t stretch) {
+void Hold(ScriptedKeyboard& keys, unsigned subset, std::size_t stretch) {
   for (std::size_t i = 0; i < kPolledKeys.size(); ++i)
     keys.Set(kPolledKeys[i], ((subset >> i) & 1u) != 0);
   const auto turn = static_cast<unsigned>(stretch / kStretchesPerPlanKeys) % 8u;
@@ -96,7 +96,7 @@ void PrintTo(const Walk& walk, std::ostream* out) {
 class KeyStorm : public ::testing::TestWithParam<Walk> {};
 
 // Runs the walk from the current system on, checking after every frame; counts frames per mode.
-void RunWalk(NullProgram& program, const std::vector<unsigned>& order,
+void RunWalk(HeadlessProgram& program, const std::vector<unsigned>& order,
              std::map<std::string, long>& framesInMode) {
   CRender& render = program.Render();
   const int frames = FramesPerSubset();
@@ -130,7 +130,7 @@ TEST_P(KeyStorm, EverySubsetOfThePolledKeysKeepsTheLightsSafeAndTheSpeedInRange)
   std::map<std::string, long> framesInMode;
   for (const bool fromCrossing : {false, true}) {
     SCOPED_TRACE(fromCrossing ? "from the crossing" : "from the crossroads");
-    NullProgram program;
+    HeadlessProgram program;
     if (fromCrossing)
       program.Render().SwitchSystem();
     RunWalk(program, order, framesInMode);
