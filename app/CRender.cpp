@@ -221,6 +221,8 @@ void CRender::ReportViolation(const std::string& rule, const safety::SignalView&
   ++violations;
   history.MarkViolation(simtime);
   ShowPlan();
+  if (!reportviolations)
+    return;
   if (violations <= kReportedViolations) {
     std::fprintf(stderr, "kreuzvia: safety rule broken at %.3f s: %s; lamps: %s\n", simtime,
                  rule.c_str(), safety::DescribeLamps(view).c_str());

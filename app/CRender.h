@@ -77,6 +77,9 @@ class CRender {
   // Draws the signal plan over the finished scene while it is shown; the displays call it last
   // before they present.
   void DrawOverlay();
+  // Whether a broken rule is reported on standard error (on by default; the exhaustive check
+  // reports its own findings).
+  void SetViolationReports(bool on) { reportviolations = on; }
 
  private:
   // Applies Num+, Num- and Num0 to the speed.
@@ -114,6 +117,7 @@ class CRender {
   safety::SignalView lastview;  // what the heads showed at the last recorded change
   bool watched = false;         // lastview belongs to the current system
   long violations = 0;
+  bool reportviolations = true;
   bool planvisible = false;
   bool paused = false;
   std::unique_ptr<CSignalPlan> planpanel;  // created when first shown

@@ -79,6 +79,7 @@ std::string StateKey(CRender& render) {
 class Replay {
  public:
   Replay(safety::Kind kind, SystemMakers makers) : program_(makers) {
+    program_.Render().SetViolationReports(false);
     if (kind == safety::Kind::crossing)
       program_.Render().SwitchSystem();
   }

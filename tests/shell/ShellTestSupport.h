@@ -74,10 +74,10 @@ class RendererTest : public ::testing::Test {
     for (int i = 0; i < count; ++i)
       Frame(time, keys);
   }
-  // A fresh renderer in place of the current one.
-  void Restart() {
+  // A fresh renderer in place of the current one, with the systems `makers` makes.
+  void Restart(SystemMakers makers = {}) {
     render.reset();
-    render = std::make_unique<CRender>(nullptr);
+    render = std::make_unique<CRender>(nullptr, makers);
     g_render = render.get();
   }
   // The pictures after each of `count` frames of `time` seconds, with `keys` in each frame.
