@@ -1,8 +1,9 @@
 // Benchmarks of the program's real frame path, in-process: the SDL window and the OpenGL device on
 // the display it finds (Xvfb with llvmpipe at 1024x768 in CI), the renderer with its systems and
 // displays, driven by scripted keys. Prints frames per second of each system with and without the
-// additional light models, the floor (one full-screen textured, lit quad on the same device), heap
-// allocations per frame, the time of a system switch and resident memory across many switches.
+// additional light models and of the crossroads with the signal plan shown, the floor (one
+// full-screen textured, lit quad on the same device), heap allocations per frame, the time of a
+// system switch and resident memory across many switches.
 //
 // Own flags, before Google Benchmark's: --kz_switches=N (timed switches, default 200) and
 // --kz_soak_switches=N (switches of the memory run, default 10000).
@@ -34,6 +35,9 @@ constexpr int kMinimumSoak = 100;
 constexpr int kKeyS = 'S';
 constexpr int kKeyE = 'E';
 constexpr int kKeyW = 'W';
+constexpr int kKeyT = 'T';
+// Simulated seconds run before the signal plan is measured: a full minute of history in it.
+constexpr int kPlanHistorySeconds = 70;
 
 struct Settings {
   int switches = 200;
@@ -73,11 +77,18 @@ Settings TakeSettings(int& argc, char** argv) {
   return settings;
 }
 
-// Brings the program to `system` (1 crossroads, 0 crossing) with the additional lights as asked.
-void Select(int system, bool extra) {
+// Brings the program to `system` (1 crossroads, 0 crossing) with the additional lights and the
+// signal plan as asked; the plan then holds a full minute of the system's history.
+void Select(int system, bool extra, bool plan) {
   program->ReleaseAll();
   if (g_render->get_activesystem() != system) {
     program->Tap(kKeyS);
+    program->Frame(kFrameSeconds);
+  }
+  if (plan)
+    program->Frames(kPlanHistorySeconds, 1.0f);
+  if (g_render->get_planvisible() != plan) {
+    program->Tap(kKeyT);
     program->Frame(kFrameSeconds);
   }
   program->Tap(extra ? kKeyE : kKeyW);
@@ -94,8 +105,8 @@ void SetRateCounters(benchmark::State& state, long long allocationsBefore) {
 }
 
 // Frames of one system through SetScene -> Show -> Present.
-void Frames(benchmark::State& state, int system, bool extra) {
-  Select(system, extra);
+void Frames(benchmark::State& state, int system, bool extra, bool plan) {
+  Select(system, extra, plan);
   const long long before = NewCount();
   for (auto _ : state)
     program->Frame(kFrameSeconds);
@@ -169,13 +180,15 @@ void RegisterFrameBenchmarks() {
     const char* name;
     int system;
     bool extra;
+    bool plan;
   };
-  static constexpr Variant kVariants[] = {{"frame/crossing", 0, false},
-                                          {"frame/crossing+extra", 0, true},
-                                          {"frame/crossroads", 1, false},
-                                          {"frame/crossroads+extra", 1, true}};
+  static constexpr Variant kVariants[] = {{"frame/crossing", 0, false, false},
+                                          {"frame/crossing+extra", 0, true, false},
+                                          {"frame/crossroads", 1, false, false},
+                                          {"frame/crossroads+extra", 1, true, false},
+                                          {"frame/crossroads+plan", 1, false, true}};
   for (const Variant& v : kVariants) {
-    benchmark::RegisterBenchmark(v.name, Frames, v.system, v.extra)
+    benchmark::RegisterBenchmark(v.name, Frames, v.system, v.extra, v.plan)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   }

@@ -1,17 +1,22 @@
-// Benchmark of CRender::SetScene on a graphics backend that draws nothing and a scripted keyboard:
-// nanoseconds and heap allocations per frame.
+// Benchmarks of the program without drawing: CRender::SetScene on the graphics backend that draws
+// nothing and a scripted keyboard (nanoseconds and heap allocations per frame), and the recorder
+// (kreuzvia --headless) on the crossroads at speed 10 with the default frame time, its trace
+// written to /dev/null (frames per wall second).
+//
+// Own flag, before Google Benchmark's: --kz_recorder_days=N (simulated days of the recorder run,
+// default 30).
 #include <benchmark/benchmark.h>
 
-#include <array>
+#include <cmath>
 #include <cstddef>
-#include <memory>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
-#include "app/CRender.h"
-#include "app/platform/scripted_keyboard.h"
+#include "app/headless/headless_program.h"
+#include "app/headless/recorder.h"
 #include "app/platform/win32.h"
 #include "bench/shell/alloc_count.h"
-#include "render/platform/null/null_graphics.h"
 
 namespace {
 
@@ -35,11 +40,9 @@ void Hold(ScriptedKeyboard& window, const std::vector<int>& keys) {
 
 // Frames at 60 Hz with the keys changing every 64 frames; `withSwitch` adds S every 64th frame.
 void RunFrames(benchmark::State& state, bool withSwitch) {
-  ScriptedKeyboard window;
-  SetGraphicsBackend(&nullgfx::Backend());
-  SetWindowBackend(&window);
-  auto render = std::make_unique<CRender>(nullptr);
-  g_render = render.get();
+  HeadlessProgram program;
+  ScriptedKeyboard& window = program.Keys();
+  CRender* render = &program.Render();
   std::size_t frame = 0;
   auto step = [&] {
     if (frame % 64 == 0)
@@ -58,10 +61,6 @@ void RunFrames(benchmark::State& state, bool withSwitch) {
     step();
   const double frames = static_cast<double>(state.iterations());
   state.counters["allocs_per_frame"] = static_cast<double>(AllocationCount() - before) / frames;
-  render.reset();
-  g_render = nullptr;
-  SetWindowBackend(nullptr);
-  SetGraphicsBackend(nullptr);
 }
 
 void BM_SetScene(benchmark::State& state) {
@@ -74,6 +73,53 @@ void BM_SetSceneSwitchingEvery64Frames(benchmark::State& state) {
 BENCHMARK(BM_SetScene);
 BENCHMARK(BM_SetSceneSwitchingEvery64Frames);
 
+constexpr double kSecondsPerDay = 86400.0;
+
+// The recorder's run of `days` simulated days, once.
+void Recorder(benchmark::State& state, double days) {
+  ProgramOptions options;
+  options.headless = true;
+  options.seconds = days * kSecondsPerDay;
+  options.speed = 10.0;
+  options.trace = "/dev/null";
+  const double frames =
+      std::ceil(options.seconds / (options.speed * static_cast<float>(options.frameMs / 1000.0)));
+  for (auto _ : state) {
+    if (headless::RunRecorder(options) != 0)
+      state.SkipWithError("the recorder failed");
+  }
+  state.counters["frames"] = frames;
+  state.counters["frames_per_s"] = benchmark::Counter(
+      frames * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// Takes "--kz_recorder_days=N" out of argv.
+double TakeRecorderDays(int& argc, char** argv) {
+  static constexpr char kPrefix[] = "--kz_recorder_days=";
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], kPrefix, sizeof kPrefix - 1) != 0)
+      continue;
+    const double days = std::atof(argv[i] + sizeof kPrefix - 1);
+    for (int j = i; j + 1 < argc; ++j)
+      argv[j] = argv[j + 1];
+    --argc;
+    return days > 0.0 ? days : 30.0;
+  }
+  return 30.0;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  const double days = TakeRecorderDays(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  benchmark::RegisterBenchmark("recorder/crossroads_speed10", Recorder, days)
+      ->Unit(benchmark::kSecond)
+      ->UseRealTime()
+      ->Iterations(1);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
