@@ -191,8 +191,24 @@ void DeclareVerifyOption(CLI::App& app, ProgramOptions& options) {
   app.get_option("--verify")->excludes("--headless");
 }
 
+// Every file the run writes, once: two outputs into one file would garble both.
+void CheckOutputsDiffer(const ProgramOptions& options) {
+  std::vector<std::string> paths;
+  if (!options.trace.empty() && options.trace != "-")
+    paths.push_back(options.trace);
+  if (!options.plan.empty())
+    paths.push_back(options.plan);
+  for (const ScreenshotRequest& shot : options.screenshots)
+    paths.push_back(shot.path);
+  std::sort(paths.begin(), paths.end());
+  const auto twice = std::adjacent_find(paths.begin(), paths.end());
+  if (twice != paths.end())
+    Reject("--headless", "\"" + *twice + "\" is named for two outputs");
+}
+
 // What the options allow only together, checked once all of them are read.
 void CheckRecorderRun(const ProgramOptions& options) {
+  CheckOutputsDiffer(options);
   if (!options.plan.empty()) {
     const std::string extension = Extension(options.plan);
     if (extension != ".svg" && extension != ".png" && extension != ".pdf")

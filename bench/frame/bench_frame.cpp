@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/CRender.h"
+#include "bench/flags.h"
 #include "bench/frame/floor_quad.h"
 #include "bench/frame/heap_count.h"
 #include "bench/frame/process_memory.h"
@@ -51,21 +52,6 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration d) {
   return std::chrono::duration<double>(d).count();
-}
-
-// Takes "--<name>=<value>" out of argv; returns whether it was there.
-bool TakeIntFlag(int& argc, char** argv, const char* name, int& value) {
-  const std::string prefix = std::string("--") + name + "=";
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], prefix.c_str(), prefix.size()) != 0)
-      continue;
-    value = std::atoi(argv[i] + prefix.size());
-    for (int j = i; j + 1 < argc; ++j)
-      argv[j] = argv[j + 1];
-    --argc;
-    return true;
-  }
-  return false;
 }
 
 Settings TakeSettings(int& argc, char** argv) {

@@ -13,6 +13,7 @@
 #include "app/CRender.h"
 #include "app/platform/scripted_keyboard.h"
 #include "app/platform/win32.h"
+#include "bench/flags.h"
 #include "bench/frame/switch_soak.h"
 #include "render/platform/null/null_graphics.h"
 
@@ -44,16 +45,8 @@ void SwitchMemory(benchmark::State& state, int switches) {
 
 // Takes "--kz_switches=N" out of argv.
 int TakeSwitches(int& argc, char** argv) {
-  static constexpr char kPrefix[] = "--kz_switches=";
   int switches = 10000;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], kPrefix, sizeof kPrefix - 1) != 0)
-      continue;
-    switches = std::atoi(argv[i] + sizeof kPrefix - 1);
-    std::copy(argv + i + 1, argv + argc, argv + i);
-    --argc;
-    break;
-  }
+  TakeIntFlag(argc, argv, "kz_switches", switches);
   return std::max(switches, kMinimumSwitches);
 }
 

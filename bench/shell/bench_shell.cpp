@@ -7,6 +7,7 @@
 // default 30).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "app/headless/headless_program.h"
 #include "app/headless/recorder.h"
 #include "app/platform/win32.h"
+#include "bench/flags.h"
 #include "bench/shell/alloc_count.h"
 
 namespace {
@@ -76,10 +78,10 @@ BENCHMARK(BM_SetSceneSwitchingEvery64Frames);
 constexpr double kSecondsPerDay = 86400.0;
 
 // The recorder's run of `days` simulated days, once.
-void Recorder(benchmark::State& state, double days) {
+void Recorder(benchmark::State& state, int days) {
   ProgramOptions options;
   options.headless = true;
-  options.seconds = days * kSecondsPerDay;
+  options.seconds = std::max(days, 1) * kSecondsPerDay;
   options.speed = 10.0;
   options.trace = "/dev/null";
   const double frames =
@@ -93,25 +95,11 @@ void Recorder(benchmark::State& state, double days) {
       frames * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// Takes "--kz_recorder_days=N" out of argv.
-double TakeRecorderDays(int& argc, char** argv) {
-  static constexpr char kPrefix[] = "--kz_recorder_days=";
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], kPrefix, sizeof kPrefix - 1) != 0)
-      continue;
-    const double days = std::atof(argv[i] + sizeof kPrefix - 1);
-    for (int j = i; j + 1 < argc; ++j)
-      argv[j] = argv[j + 1];
-    --argc;
-    return days > 0.0 ? days : 30.0;
-  }
-  return 30.0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const double days = TakeRecorderDays(argc, argv);
+  int days = 30;
+  TakeIntFlag(argc, argv, "kz_recorder_days", days);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
     return 1;

@@ -129,6 +129,8 @@ TEST(CommandLine, MalformedRecorderOptionsAreUsageErrorsNamingTheItem) {
       {{"--headless", "--screenshot", "x:a.png"}, "bad value \"x:a.png\""},
       {{"--headless", "--screenshot", "5:a.jpg"}, "ends in .png"},
       {{"--headless", "--screenshot", "500:a.png"}, "after the end of the run"},
+      {{"--headless", "--screenshot", "5:a.png", "--screenshot", "6:a.png"}, "two outputs"},
+      {{"--headless", "--plan", "a.png", "--screenshot", "6:a.png"}, "two outputs"},
       {{"--keys", "R@5"}, "requires --headless"},
       {{"--trace", "-"}, "requires --headless"},
       {{"--verify", "--headless"}, "excludes"},
