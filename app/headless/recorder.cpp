@@ -205,6 +205,9 @@ bool RunFrames(const ProgramOptions& options, HeadlessProgram& program, HistoryR
     bool switched = false;
     for (; nextKey < options.keys.size() && options.keys[nextKey].time <= clock; ++nextKey) {
       const char key = options.keys[nextKey].key;
+      // A key pressed twice is pressed in two frames; the later keys wait with it.
+      if (program.Keys().KeyDown(VirtualKey(key)))
+        break;
       program.Keys().Set(VirtualKey(key), true);
       reader.Key(clock, key);
       switched = switched || key == 'S';

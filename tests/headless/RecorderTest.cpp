@@ -112,6 +112,12 @@ const TraceCase kTraces[] = {
      "0.125,cars_ns,red\n0.125,cars_ew,red_amber\n0.125,pedestrians_ns,red\n"
      "0.125,pedestrians_ew,green\n1.125,cars_ew,green\n3.000,key,S\n3.000,cars,red_amber\n"
      "3.000,pedestrians,red\n4.000,cars,green\n"},
+    // A key pressed twice at one time is pressed in two frames: there and back again.
+    {"TwoSwitchesAtOneTime", Options(kCrossroads, 1.5, 125.0, {{1.0, 'S'}, {1.0, 'S'}}),
+     "0.125,cars_ns,red\n0.125,cars_ew,red_amber\n0.125,pedestrians_ns,red\n"
+     "0.125,pedestrians_ew,green\n1.000,key,S\n1.000,cars,red_amber\n1.000,pedestrians,red\n"
+     "1.125,key,S\n1.125,cars_ns,red\n1.125,cars_ew,red_amber\n1.125,pedestrians_ns,red\n"
+     "1.125,pedestrians_ew,green\n"},
 };
 
 class TraceTest : public ::testing::TestWithParam<TraceCase> {};
