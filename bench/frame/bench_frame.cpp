@@ -9,6 +9,7 @@
 // --kz_soak_switches=N (switches of the memory run, default 10000).
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -81,22 +82,41 @@ void Select(int system, bool extra, bool plan) {
   program->Frames(kWarmUpFrames, kFrameSeconds);
 }
 
+// Processor time of the whole process, every thread (llvmpipe's included), in seconds: unlike the
+// frame rate, it hardly depends on what else the machine runs.
+double ProcessCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// What a run of frames is measured from: allocations and processor time so far.
+struct RunStart {
+  long long allocations = NewCount();
+  double cpuSeconds = ProcessCpuSeconds();
+};
+
 // Sets the counters of a run of frames; the count is taken first since setting counters allocates.
-void SetRateCounters(benchmark::State& state, long long allocationsBefore) {
-  const auto allocations = static_cast<double>(NewCount() - allocationsBefore);
+void SetRateCounters(benchmark::State& state, const RunStart& start) {
+  const auto allocations = static_cast<double>(NewCount() - start.allocations);
+  const double cpu = ProcessCpuSeconds() - start.cpuSeconds;
   const auto frames = static_cast<double>(state.iterations());
   state.counters["frames_per_s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
   state.counters["allocs_per_frame"] = allocations / frames;
+  state.counters["cpu_ms_per_frame"] = cpu * 1000.0 / frames;
   state.counters["peak_rss_MiB"] = PeakResidentMiB();
 }
 
 // Frames of one system through SetScene -> Show -> Present.
 void Frames(benchmark::State& state, int system, bool extra, bool plan) {
   Select(system, extra, plan);
-  const long long before = NewCount();
+  const RunStart start;
   for (auto _ : state)
     program->Frame(kFrameSeconds);
-  SetRateCounters(state, before);
+  SetRateCounters(state, start);
 }
 
 // Frames of one full-screen textured, lit quad on the program's device.
@@ -109,10 +129,10 @@ void Floor(benchmark::State& state) {
   quad.Prepare();
   for (int i = 0; i < kWarmUpFrames; ++i)
     quad.Frame();
-  const long long before = NewCount();
+  const RunStart start;
   for (auto _ : state)
     quad.Frame();
-  SetRateCounters(state, before);
+  SetRateCounters(state, start);
 }
 
 double Median(std::vector<double> values) {
