@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/headless/cairo_file.h"
+
 namespace headless {
 namespace {
 
@@ -19,12 +21,6 @@ constexpr float kFrameHeight = 74.0f;
 constexpr std::uint32_t kBackground = 0xFF181C20u;
 // Liberation Sans (what "Arial" resolves to): line height over the em size.
 constexpr double kLineOverEm = 1.149;
-
-cairo_status_t WriteToFile(void* closure, const unsigned char* data, unsigned int length) {
-  auto* file = static_cast<std::FILE*>(closure);
-  return std::fwrite(data, 1, length, file) == length ? CAIRO_STATUS_SUCCESS
-                                                      : CAIRO_STATUS_WRITE_ERROR;
-}
 
 void SetColor(cairo_t* cr, std::uint32_t argb) {
   const auto channel = [argb](int shift) { return ((argb >> shift) & 0xFFu) / 255.0; };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/CRender.h"
+#include "app/headless/cairo_file.h"
 #include "app/platform/win32.h"
 #include "render/CInitD3D.h"
 #include "render/platform/gl/gl_backend.h"
@@ -30,12 +31,6 @@ LRESULT OffscreenProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 GlGraphicsBackend& Graphics() {
   static GlGraphicsBackend graphics;
   return graphics;
-}
-
-cairo_status_t WriteToFile(void* closure, const unsigned char* data, unsigned int length) {
-  auto* file = static_cast<std::FILE*>(closure);
-  return std::fwrite(data, 1, length, file) == length ? CAIRO_STATUS_SUCCESS
-                                                      : CAIRO_STATUS_WRITE_ERROR;
 }
 
 bool WritePng(const std::vector<std::uint8_t>& rgb, int width, int height, std::FILE* file,
