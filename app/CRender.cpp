@@ -9,6 +9,7 @@
 #include "control/System2T2P.h"
 #include "render/CInitD3D.h"
 #include "render/CSignalPlan.h"
+#include "render/platform/load_recorder.h"
 #include "render/system1Shower.h"
 #include "render/system2Shower.h"
 
@@ -57,6 +58,13 @@ std::unique_ptr<System2T2P> MakeCrossroads(const SystemMakers& makers) {
 }
 
 }  // namespace
+
+std::vector<LoadRequest> FirstDisplayLoads() {
+  LoadRecorder recorder;
+  // The crossroads' display, as the constructor below makes it; the screen size loads nothing.
+  const system2Shower display(&recorder, 1024, 768);
+  return recorder.Requests();
+}
 
 CRender::CRender(HWND hWnd, SystemMakers systemMakers)
     : init(std::make_unique<CInitD3D>(hWnd)), device(init->GetDevice()), makers(systemMakers) {

@@ -2,12 +2,24 @@
 // backend and the OpenGL drawing backend, or the recorder or the exhaustive check without a screen.
 #include <iostream>
 
+#include "app/CRender.h"
 #include "app/WinMain.h"
 #include "app/headless/recorder.h"
 #include "app/headless/verify.h"
 #include "app/options.h"
 #include "app/platform/sdl/sdl_window.h"
 #include "render/platform/gl/gl_backend.h"
+
+namespace {
+
+GlOptions GraphicsOptions(const ProgramOptions& options) {
+  GlOptions graphics;
+  graphics.vsync = options.vsync;
+  graphics.maxFps = options.maxFps;
+  return graphics;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const CommandLine commandLine = ParseCommandLine(argc, argv, std::cout, std::cerr);
@@ -18,9 +30,14 @@ int main(int argc, char** argv) {
   if (commandLine.options.headless)
     return headless::RunRecorder(commandLine.options);
   // Both backends outlive everything WinMain creates, including a renderer left behind by Escape.
+  static GlGraphicsBackend graphics(GraphicsOptions(commandLine.options));
+  // The first display's files are decoded while SDL starts and WinMain makes the window and the
+  // device.
+  graphics.StartPrefetch(FirstDisplayLoads());
   static SdlWindowBackend window;
-  static GlGraphicsBackend graphics;
   SetWindowBackend(&window);
   SetGraphicsBackend(&graphics);
-  return WinMain(nullptr, nullptr, nullptr, 10);
+  const int code = WinMain(nullptr, nullptr, nullptr, 10);
+  graphics.StopPrefetch();
+  return code;
 }

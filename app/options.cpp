@@ -143,6 +143,18 @@ CLI::Validator Within(double low, double high, bool withLow) {
       "", "");
 }
 
+// Highest --max-fps accepted: far beyond any display, low enough to be a plain number.
+constexpr int kMaxFramesPerSecond = 10000;
+
+void DeclareFrameRateOptions(CLI::App& app, ProgramOptions& options) {
+  app.add_option("--max-fps", options.maxFps,
+                 "At most N frames per second, sleeping in between (default: as many as can be "
+                 "drawn)")
+      ->type_name("N")
+      ->check(CLI::Range(1, kMaxFramesPerSecond));
+  app.add_flag("--vsync", options.vsync, "Present each frame on the display's vertical retrace");
+}
+
 void DeclareSystemOption(CLI::App& app, ProgramOptions& options) {
   app.add_option_function<std::string>(
          "--system",
@@ -234,6 +246,7 @@ void Declare(CLI::App& app, ProgramOptions& options) {
   app.description(kDescription);
   app.footer(kFooter);
   app.set_version_flag("--version", std::string("kreuzvia ") + KZ_VERSION);
+  DeclareFrameRateOptions(app, options);
   DeclareSystemOption(app, options);
   DeclareRecorderOptions(app, options);
   DeclareVerifyOption(app, options);

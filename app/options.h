@@ -37,6 +37,10 @@ struct ProgramOptions {
   std::string plan;            // .svg, .png or .pdf; "" for none
   std::vector<ScreenshotRequest> screenshots;
   bool verify = false;
+
+  // Frame rate: by default frames follow one another as fast as they can be drawn.
+  int maxFps = 0;      // --max-fps N: at most N frames per second, sleeping in between; 0: no limit
+  bool vsync = false;  // --vsync: present on the display's vertical retrace
 };
 
 // The outcome of reading the command line: run with `options`, or end at once with `exitStatus`

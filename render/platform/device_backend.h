@@ -1,4 +1,5 @@
-// The hooks by which the utility loaders reach a backend, and the selection of the graphics backend.
+// The hooks by which the utility loaders reach a backend, and the selection of the graphics
+// backend.
 #pragma once
 
 #include <string>
@@ -17,6 +18,16 @@ struct FontDesc {
   DWORD quality = 0;
   DWORD pitchAndFamily = 0;
   std::string faceName;
+
+  bool operator==(const FontDesc&) const = default;
+};
+
+// One load asked of a device: a mesh or texture file, or a font.
+struct LoadRequest {
+  enum class Kind { mesh, texture, font };
+  Kind kind = Kind::mesh;
+  std::string path;  // mesh and texture: the file, with '/' separators
+  FontDesc font;     // font: what was asked for
 };
 
 // A device together with its resource loaders; every device a backend creates is one of these.

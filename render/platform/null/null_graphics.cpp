@@ -2,6 +2,8 @@
 // fresh objects.
 #include "render/platform/null/null_graphics.h"
 
+#include "render/platform/silent_device.h"
+
 namespace nullgfx {
 namespace {
 
@@ -51,22 +53,9 @@ Object* Make(Objects objects) {
   return objects == Objects::shared ? &shared : new Object(Objects::fresh);
 }
 
-class NullDevice : public Counted<DeviceBackend> {
+class NullDevice : public Counted<SilentDevice> {
  public:
   using Counted::Counted;
-  HRESULT SetRenderState(D3DRENDERSTATETYPE, DWORD) override { return D3D_OK; }
-  HRESULT SetMaterial(const D3DMATERIAL9*) override { return D3D_OK; }
-  HRESULT SetSamplerState(DWORD, D3DSAMPLERSTATETYPE, DWORD) override { return D3D_OK; }
-  HRESULT SetLight(DWORD, const D3DLIGHT9*) override { return D3D_OK; }
-  HRESULT LightEnable(DWORD, BOOL) override { return D3D_OK; }
-  HRESULT SetTexture(DWORD, IDirect3DBaseTexture9*) override { return D3D_OK; }
-  HRESULT SetTransform(D3DTRANSFORMSTATETYPE, const D3DMATRIX*) override { return D3D_OK; }
-  HRESULT SetFVF(DWORD) override { return D3D_OK; }
-  HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE, UINT, const void*, UINT) override { return D3D_OK; }
-  HRESULT Clear(DWORD, const D3DRECT*, DWORD, D3DCOLOR, float, DWORD) override { return D3D_OK; }
-  HRESULT BeginScene() override { return D3D_OK; }
-  HRESULT EndScene() override { return D3D_OK; }
-  HRESULT Present(const RECT*, const RECT*, HWND, const RGNDATA*) override { return D3D_OK; }
   HRESULT LoadMesh(const char*, ID3DXMesh** out) override {
     *out = Make<NullMesh>(objects_);
     return D3D_OK;
