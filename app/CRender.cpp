@@ -2,6 +2,7 @@
 #include "app/CRender.h"
 
 #include "app/platform/win32.h"
+#include "app/run_options.h"
 #include "control/System1T1P.h"
 #include "control/System2T2P.h"
 #include "render/CInitD3D.h"
@@ -29,14 +30,11 @@ bool Pressed(int vk) {
 }  // namespace
 
 CRender::CRender(HWND hWnd) : init(std::make_unique<CInitD3D>(hWnd)), device(init->GetDevice()) {
-  auto crossroads = std::make_unique<System2T2P>();
-  auto display = std::make_unique<system2Shower>(device, init->get_width(), init->get_height());
-  system2 = crossroads.get();
-  system1 = nullptr;
-  system = std::move(crossroads);
-  shower = std::move(display);
-  system->Registershower(shower.get());
-  activesystem = 1;
+  if (RunOptions().system == LightSystemKind::crossing) {
+    MakeCrossing();
+  } else {
+    MakeCrossroads();
+  }
 }
 
 CRender::~CRender() {
@@ -52,27 +50,32 @@ void CRender::DropCurrent() {
 
 void CRender::SwitchSystem() {
   DropCurrent();
-  const int width = init->get_width();
-  const int height = init->get_height();
   if (activesystem == 1) {
-    auto crossing = std::make_unique<System1T1P>();
-    shower = std::make_unique<system1Shower>(device, width, height);
-    system1 = crossing.get();
-    system = std::move(crossing);
+    MakeCrossing();
   } else {
-    auto crossroads = std::make_unique<System2T2P>();
-    shower = std::make_unique<system2Shower>(device, width, height);
-    system2 = crossroads.get();
-    system = std::move(crossroads);
+    MakeCrossroads();
   }
+}
+
+void CRender::MakeCrossing() {
+  auto crossing = std::make_unique<System1T1P>();
+  shower = std::make_unique<system1Shower>(device, init->get_width(), init->get_height());
+  system1 = crossing.get();
+  // The other kind is gone; its reference is cleared rather than left dangling.
+  system2 = nullptr;
+  system = std::move(crossing);
   system->Registershower(shower.get());
-  // The kind left behind is gone; its reference is cleared rather than left dangling.
-  if (activesystem == 1) {
-    system2 = nullptr;
-  } else {
-    system1 = nullptr;
-  }
-  activesystem = activesystem == 1 ? 0 : 1;
+  activesystem = 0;
+}
+
+void CRender::MakeCrossroads() {
+  auto crossroads = std::make_unique<System2T2P>();
+  shower = std::make_unique<system2Shower>(device, init->get_width(), init->get_height());
+  system2 = crossroads.get();
+  system1 = nullptr;
+  system = std::move(crossroads);
+  system->Registershower(shower.get());
+  activesystem = 1;
 }
 
 void CRender::SetScene(float time) {

@@ -16,7 +16,8 @@ class System2T2P;
 
 class CRender {
  public:
-  // Creates the graphics setup for `hWnd`, then the crossroads and its display, registered on it.
+  // Creates the graphics setup for `hWnd`, then the light system the run's options choose (the
+  // crossroads unless they say otherwise) and its display, registered on it.
   explicit CRender(HWND hWnd);
   // Unregisters the display, then destroys the system, the display and the graphics setup.
   ~CRender();
@@ -56,6 +57,10 @@ class CRender {
   void ApplySystemKeys();
   // Takes the current system's next step when it has fallen due, and schedules the following one.
   void StepWhenDue();
+  // Makes a new pedestrian crossing and its display, registered on it, the current pair.
+  void MakeCrossing();
+  // Makes a new crossroads and its display, registered on it, the current pair.
+  void MakeCrossroads();
   // Destroys the current system and its display, keeping the other fields.
   void DropCurrent();
 

@@ -4,7 +4,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include <iomanip>
+#include <memory>
 #include <ostream>
+#include <sstream>
+
+#include "app/usage.h"
 
 #ifndef KZ_VERSION
 #define KZ_VERSION "unknown"
@@ -12,31 +17,58 @@
 
 namespace {
 
-constexpr const char* kDescription =
-    "Kreuzvia simulates the control of traffic lights and shows them as a 3D street at night.";
+// The keys and exit statuses, as the help's footer lists them.
+std::string Footer() {
+  std::ostringstream text;
+  text << "Keys:\n";
+  for (const usage::Key& key : usage::kKeys)
+    text << "  " << std::left << std::setw(14) << key.key << key.action << '\n';
+  text << "\nExit status:";
+  for (const usage::ExitStatus& exit : usage::kExitStatuses)
+    text << "\n  " << exit.status << "  " << exit.meaning;
+  return text.str();
+}
 
-constexpr const char* kFooter = R"(Keys:
-  R             pedestrian request (pedestrian crossing)
-  O             switch off, or leave blink mode
-  A             switch on (from off)
-  B             blink mode (from off)
-  E / W         show / hide the additional light models
-  Num+ / Num-   raise / lower the simulation speed
-  Num0          standard speed
-  S             switch to the other light system
-  Up / Down     walk forward / back
-  Left / Right  turn left / right
-  Escape        quit
+// Help without CLI11's notes on exclusions and checks: each option with its argument, if any.
+class HelpFormatter : public CLI::Formatter {
+ public:
+  HelpFormatter() { column_width(32); }
+  std::string make_option_opts(const CLI::Option* option) const override {
+    return option->get_type_size() == 0 ? std::string() : " " + option->get_type_name();
+  }
+};
 
-Exit status:
-  0  ended with Escape or by closing the window
-  1  the graphics could not be set up
-  2  the command line was not understood)";
+// The display, the first system and the data folder.
+void DeclareDesktopOptions(CLI::App& app, ProgramOptions& options) {
+  auto* window = app.add_flag_callback(
+      "--window", [&options] { options.display = DisplayMode::window; },
+      "Open a 1024x768 window; no change of the display mode.");
+  app.add_flag_callback(
+         "--fullscreen-desktop", [&options] { options.display = DisplayMode::fullscreenDesktop; },
+         "Fill the screen at the desktop's own resolution; the picture is scaled to fit.")
+      ->excludes(window);
+  app.add_option_function<std::string>(
+         "--system",
+         [&options](const std::string& name) {
+           options.system =
+               name == "crossing" ? LightSystemKind::crossing : LightSystemKind::crossroads;
+         },
+         "The light system to start with (default: crossroads).")
+      ->check(CLI::IsMember({"crossing", "crossroads"}).description(""))
+      ->type_name("crossing|crossroads");
+  app.add_option("--data", options.dataDir, "Read the models/ and textures/ in DIR.")
+      ->check(CLI::Validator(CLI::ExistingDirectory).description(""))
+      ->type_name("DIR");
+}
 
-void Declare(CLI::App& app, ProgramOptions&) {
-  app.description(kDescription);
-  app.footer(kFooter);
-  app.set_version_flag("--version", std::string("kreuzvia ") + KZ_VERSION);
+void Declare(CLI::App& app, ProgramOptions& options) {
+  app.description(usage::kSummary);
+  app.footer(Footer());
+  app.formatter(std::make_shared<HelpFormatter>());
+  app.set_version_flag("--version", std::string("kreuzvia ") + KZ_VERSION,
+                       "Print the version and exit.");
+  app.set_help_flag("-h,--help", "Print this help and exit.");
+  DeclareDesktopOptions(app, options);
 }
 
 }  // namespace
@@ -59,4 +91,21 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     result.exitStatus = kUsageExitStatus;
   }
   return result;
+}
+
+std::vector<OptionHelp> DescribeOptions() {
+  ProgramOptions options;
+  CLI::App app{"", "kreuzvia"};
+  Declare(app, options);
+  std::vector<OptionHelp> described;
+  for (const CLI::Option* option : app.get_options()) {
+    const bool flag = option->get_type_size() == 0;
+    described.push_back({option->get_name(false, true), flag ? "" : option->get_type_name(),
+                         option->get_description()});
+  }
+  return described;
+}
+
+const char* ProgramVersion() {
+  return KZ_VERSION;
 }

@@ -5,9 +5,25 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
+
+// The light system the program starts with.
+enum class LightSystemKind { crossroads, crossing };
+
+// How the picture reaches the screen.
+enum class DisplayMode {
+  fullscreen,         // 1024x768 full screen, switching the display mode
+  window,             // a 1024x768 window
+  fullscreenDesktop,  // the desktop's own mode, the picture scaled to fit and letterboxed
+};
 
 // Everything the command line can choose; each field's default is the program's plain behaviour.
-struct ProgramOptions {};
+struct ProgramOptions {
+  // The desktop program: display, first system, where the models and textures are.
+  DisplayMode display = DisplayMode::fullscreen;
+  LightSystemKind system = LightSystemKind::crossroads;
+  std::string dataDir;  // --data; empty when not given
+};
 
 // The outcome of reading the command line: run with `options`, or end at once with `exitStatus`
 // (0 after --help or --version, 2 after a usage error).
@@ -23,3 +39,16 @@ inline constexpr int kUsageExitStatus = 2;
 // problem, followed by the usage.
 CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out,
                              std::ostream& err);
+
+// One option as --help describes it, for the manual page and the documentation checks.
+struct OptionHelp {
+  std::string names;        // e.g. "-h,--help"
+  std::string argument;     // e.g. "DIR"; empty for a flag
+  std::string description;  // one sentence
+};
+
+// Every option of the command line, in the order --help lists them.
+std::vector<OptionHelp> DescribeOptions();
+
+// The version the program reports, e.g. "1.0.0".
+const char* ProgramVersion();

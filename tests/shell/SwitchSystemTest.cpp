@@ -51,6 +51,26 @@ TEST_F(SwitchSystemTest, AccessorsGiveTheCurrentSystemAndForgetTheDestroyedOne) 
   EXPECT_EQ(render->GetSystem1(), nullptr);
 }
 
+TEST_F(SwitchSystemTest, TheRunsOptionsChooseTheFirstSystemAndSLeadsToTheOther) {
+  struct Start {
+    LightSystemKind kind;
+    int first;
+    const char* picture;
+  };
+  for (const Start& start : {Start{LightSystemKind::crossroads, 1, "RO- -G / R-- R-"},
+                             Start{LightSystemKind::crossing, 0, "--G R-"}}) {
+    ProgramOptions options;
+    options.system = start.kind;
+    shelltest::ScopedRunOptions scoped(options);
+    Restart();
+    Frame(0.0f);
+    EXPECT_EQ(render->get_activesystem(), start.first);
+    EXPECT_EQ(Picture(*render), start.picture);
+    Frame(0.1f, {kKeyS});
+    EXPECT_EQ(render->get_activesystem(), 1 - start.first);
+  }
+}
+
 struct Left {
   const char* name;
   std::vector<std::vector<int>> frames;  // keys of half-second frames before switching away
