@@ -25,7 +25,7 @@ class GlDirect3D : public RefCounted<IDirect3D9> {
     if (params == nullptr)
       return D3DERR_INVALIDCALL;
     auto* window = static_cast<SDL_Window*>(NativeWindowOf(focusWindow));
-    return GlDevice::Create(window, *params, options_.clipControl, device);
+    return GlDevice::Create(window, *params, options_, device);
   }
 
  private:

@@ -4,9 +4,12 @@
 
 #include "render/platform/device_backend.h"
 
-// Choices a test can make; the program uses the defaults.
+// How the backend draws and shows its devices; tests choose some, the program's options others.
 struct GlOptions {
   bool clipControl = true;  // use glClipControl for depth 0..1 where available
+  // A full-screen device covers the desktop at the desktop's own resolution instead of switching
+  // the display mode; its back buffer is scaled to fit, keeping its shape, between black bars.
+  bool fullscreenDesktop = false;
 };
 
 class GlGraphicsBackend : public GraphicsBackend {

@@ -27,6 +27,24 @@ void BackBufferSize(SDL_Window* window, const D3DPRESENT_PARAMETERS& params, int
     height = static_cast<int>(params.BackBufferHeight);
 }
 
+// Full screen at the desktop's own mode: the window covers the display, no mode switch.
+bool EnterFullscreenDesktop(SDL_Window* window, std::string& error) {
+  const int display = SDL_GetWindowDisplayIndex(window);
+  SDL_Rect bounds{};
+  if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0) {
+    error = std::string("no display bounds: ") + SDL_GetError();
+    return false;
+  }
+  // As below: without a window manager, cover the display ourselves.
+  SDL_SetWindowPosition(window, bounds.x, bounds.y);
+  SDL_SetWindowSize(window, bounds.w, bounds.h);
+  if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    error = std::string("cannot fill the desktop: ") + SDL_GetError();
+    return false;
+  }
+  return true;
+}
+
 // Full screen at the back-buffer size; SDL applies it when the window is shown.
 bool EnterFullscreen(SDL_Window* window, const D3DPRESENT_PARAMETERS& params, int width, int height,
                      std::string& error) {
@@ -65,21 +83,25 @@ float Channel(D3DCOLOR color, int shift) {
 
 }  // namespace
 
-HRESULT GlDevice::Create(SDL_Window* window, const D3DPRESENT_PARAMETERS& params, bool clipControl,
-                         IDirect3DDevice9** out) {
+HRESULT GlDevice::Create(SDL_Window* window, const D3DPRESENT_PARAMETERS& params,
+                         const GlOptions& options, IDirect3DDevice9** out) {
   *out = nullptr;
   auto core = std::make_shared<GlCore>();
   std::string error;
   if (!core->context.Open(window, error))
     return Fail(error);
-  const bool useClipControl = clipControl && core->context.HasClipControl();
+  const bool useClipControl = options.clipControl && core->context.HasClipControl();
   if (!core->pipeline.Init(useClipControl, params.EnableAutoDepthStencil != FALSE, error) ||
       !core->text.Init(error)) {
     return Fail(error);
   }
   BackBufferSize(window, params, core->backBufferWidth, core->backBufferHeight);
   const bool fullscreen = params.Windowed == FALSE;
-  if (fullscreen) {
+  const bool letterbox = fullscreen && options.fullscreenDesktop;
+  if (letterbox) {
+    if (!EnterFullscreenDesktop(window, error))
+      return Fail(error);
+  } else if (fullscreen) {
     if (!EnterFullscreen(window, params, core->backBufferWidth, core->backBufferHeight, error)) {
       return Fail(error);
     }
@@ -87,14 +109,14 @@ HRESULT GlDevice::Create(SDL_Window* window, const D3DPRESENT_PARAMETERS& params
     SDL_SetWindowSize(window, core->backBufferWidth, core->backBufferHeight);
   }
   SetSwapInterval(params.PresentationInterval);
-  auto* device = new GlDevice(std::move(core), fullscreen);
+  auto* device = new GlDevice(std::move(core), fullscreen, letterbox);
   device->UpdateViewport();
   *out = device;
   return D3D_OK;
 }
 
-GlDevice::GlDevice(std::shared_ptr<GlCore> core, bool fullscreen)
-    : core_(std::move(core)), fullscreen_(fullscreen) {}
+GlDevice::GlDevice(std::shared_ptr<GlCore> core, bool fullscreen, bool letterbox)
+    : core_(std::move(core)), fullscreen_(fullscreen), letterbox_(letterbox) {}
 
 GlDevice::~GlDevice() {
   if (fullscreen_)
@@ -105,11 +127,24 @@ void GlDevice::UpdateViewport() {
   int width = 0;
   int height = 0;
   SDL_GL_GetDrawableSize(core_->context.Window(), &width, &height);
-  if (width == viewportWidth_ && height == viewportHeight_)
+  if (width == drawableWidth_ && height == drawableHeight_)
     return;
+  drawableWidth_ = width;
+  drawableHeight_ = height;
+  viewportX_ = 0;
+  viewportY_ = 0;
   viewportWidth_ = width;
   viewportHeight_ = height;
-  glViewport(0, 0, width, height);
+  const long long across = static_cast<long long>(width) * core_->backBufferHeight;
+  const long long down = static_cast<long long>(height) * core_->backBufferWidth;
+  if (letterbox_ && across > down) {
+    viewportWidth_ = static_cast<int>(down / core_->backBufferHeight);
+    viewportX_ = (width - viewportWidth_) / 2;
+  } else if (letterbox_ && across < down) {
+    viewportHeight_ = static_cast<int>(across / core_->backBufferWidth);
+    viewportY_ = (height - viewportHeight_) / 2;
+  }
+  glViewport(viewportX_, viewportY_, viewportWidth_, viewportHeight_);
 }
 
 HRESULT GlDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
@@ -173,12 +208,20 @@ HRESULT GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
     mask |= GL_DEPTH_BUFFER_BIT;
   if (flags & D3DCLEAR_STENCIL)
     mask |= GL_STENCIL_BUFFER_BIT;
-  glClearColor(Channel(color, 16), Channel(color, 8), Channel(color, 0), Channel(color, 24));
   glClearDepth(static_cast<double>(z));
   glClearStencil(static_cast<GLint>(stencil));
+  if (letterbox_ && (flags & D3DCLEAR_TARGET))
+    ClearBars();
+  glClearColor(Channel(color, 16), Channel(color, 8), Channel(color, 0), Channel(color, 24));
+  const D3DRECT whole{0, 0, core_->backBufferWidth, core_->backBufferHeight};
   if (count == 0 || rects == nullptr) {
-    glClear(mask);
-    return D3D_OK;
+    if (!letterbox_) {
+      glClear(mask);
+      return D3D_OK;
+    }
+    // Letterboxed, the whole back buffer is the viewport, not the bars beside it.
+    count = 1;
+    rects = &whole;
   }
   glEnable(GL_SCISSOR_TEST);
   for (DWORD i = 0; i < count; ++i) {
@@ -187,6 +230,11 @@ HRESULT GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
   }
   glDisable(GL_SCISSOR_TEST);
   return D3D_OK;
+}
+
+void GlDevice::ClearBars() const {
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
 }
 
 void GlDevice::ScissorTo(const D3DRECT& r) const {
@@ -199,7 +247,8 @@ void GlDevice::ScissorTo(const D3DRECT& r) const {
   const GLint right = scaled(r.x2 * sx);
   const GLint bottom = scaled((core_->backBufferHeight - r.y2) * sy);
   const GLint top = scaled((core_->backBufferHeight - r.y1) * sy);
-  glScissor(left, bottom, right > left ? right - left : 0, top > bottom ? top - bottom : 0);
+  glScissor(viewportX_ + left, viewportY_ + bottom, right > left ? right - left : 0,
+            top > bottom ? top - bottom : 0);
 }
 
 HRESULT GlDevice::BeginScene() {

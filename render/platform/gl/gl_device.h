@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "render/platform/device_backend.h"
+#include "render/platform/gl/gl_backend.h"
 #include "render/platform/gl/gl_core.h"
 #include "render/platform/gl/ref_counted.h"
 
@@ -15,11 +16,11 @@ namespace gl_backend {
 class GlDevice : public RefCounted<DeviceBackend> {
  public:
   // Creates the context on `window`, sizes the window to the back buffer (full screen when
-  // `params.Windowed` is FALSE) and sets the default state. `clipControl` allows glClipControl
-  // where the driver has it. On failure a negative result, a null output and one line on standard
-  // error; the window is then left as it was.
-  static HRESULT Create(SDL_Window* window, const D3DPRESENT_PARAMETERS& params, bool clipControl,
-                        IDirect3DDevice9** out);
+  // `params.Windowed` is FALSE, in the way `options` choose) and sets the default state. On
+  // failure a negative result, a null output and one line on standard error; the window is then
+  // left as it was.
+  static HRESULT Create(SDL_Window* window, const D3DPRESENT_PARAMETERS& params,
+                        const GlOptions& options, IDirect3DDevice9** out);
 
   HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
   HRESULT SetMaterial(const D3DMATERIAL9* material) override;
@@ -43,17 +44,25 @@ class GlDevice : public RefCounted<DeviceBackend> {
   HRESULT CreateFont(const FontDesc& desc, ID3DXFont** font) override;
 
  private:
-  GlDevice(std::shared_ptr<GlCore> core, bool fullscreen);
+  GlDevice(std::shared_ptr<GlCore> core, bool fullscreen, bool letterbox);
   // Leaves full screen, so the desktop mode comes back, and lets go of the context.
   ~GlDevice() override;
-  // Follows the drawable's size, to which the back buffer is stretched.
+  // Follows the drawable's size, to which the back buffer is stretched (scaled to fit, centred,
+  // when letterboxed).
   void UpdateViewport();
   // Limits clearing to one rectangle given in back-buffer pixels.
   void ScissorTo(const D3DRECT& rect) const;
+  // Paints the whole drawable black, the bars beside a letterboxed picture included.
+  void ClearBars() const;
 
   std::shared_ptr<GlCore> core_;  // shared with the resources created on this device
   bool fullscreen_ = false;       // the device switched its window to full screen
-  int viewportWidth_ = 0;         // current glViewport size
+  bool letterbox_ = false;        // the back buffer keeps its shape inside a larger drawable
+  int drawableWidth_ = 0;         // the drawable's size at the latest viewport update
+  int drawableHeight_ = 0;
+  int viewportX_ = 0;  // current glViewport, in drawable pixels from the bottom left
+  int viewportY_ = 0;
+  int viewportWidth_ = 0;
   int viewportHeight_ = 0;
 };
 
