@@ -1,19 +1,36 @@
-// The program: reads the command line, then runs the entry and frame loop on the SDL2 window
-// backend and the OpenGL drawing backend.
+// The program: reads the command line, finds the data, then runs the entry and frame loop on the
+// SDL2 window backend and the OpenGL drawing backend.
+#include <cstdlib>
 #include <iostream>
 
 #include "app/WinMain.h"
+#include "app/data_folder.h"
 #include "app/options.h"
 #include "app/platform/sdl/sdl_window.h"
+#include "app/run_options.h"
+#include "render/platform/device_backend.h"
 #include "render/platform/gl/gl_backend.h"
+
+namespace {
+
+GlOptions GraphicsOptions(const ProgramOptions& options) {
+  GlOptions graphics;
+  graphics.fullscreenDesktop = options.display == DisplayMode::fullscreenDesktop;
+  return graphics;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const CommandLine commandLine = ParseCommandLine(argc, argv, std::cout, std::cerr);
   if (commandLine.exitStatus)
     return *commandLine.exitStatus;
+  const ProgramOptions& options = commandLine.options;
+  SetRunOptions(options);
+  SetAssetFolder(ChooseAssetFolder(options.dataDir, std::getenv("KREUZVIA_DATA"), std::cerr));
   // Both backends outlive everything WinMain creates, including a renderer left behind by Escape.
   static SdlWindowBackend window;
-  static GlGraphicsBackend graphics;
+  static GlGraphicsBackend graphics(GraphicsOptions(options));
   SetWindowBackend(&window);
   SetGraphicsBackend(&graphics);
   return WinMain(nullptr, nullptr, nullptr, 10);
