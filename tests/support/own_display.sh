@@ -1,0 +1,56 @@
+# Shell helpers for tests of the real program on an X server of their own; source this file.
+#   own_display_start WxHxD   starts Xvfb with that screen; sets DISPLAY and OWN_DISPLAY_PID
+#   own_display_stop          ends that Xvfb
+#   window_of PID             waits up to 60 s for the window titled Kreuzvia while PID runs;
+#                             prints its id; fails when PID ends first or no window comes
+#   ended_within PID SECONDS  waits for PID to end; sets ENDED_STATUS; fails when it still runs
+
+own_display_start() {
+  local file
+  file="$(mktemp)"
+  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$file" 2>/dev/null &
+  OWN_DISPLAY_PID=$!
+  for _ in $(seq 1 100); do
+    [ -s "$file" ] && break
+    sleep 0.1
+  done
+  if [ ! -s "$file" ]; then
+    rm -f "$file"
+    return 1
+  fi
+  export DISPLAY=":$(head -n 1 "$file")"
+  rm -f "$file"
+}
+
+own_display_stop() {
+  [ -n "${OWN_DISPLAY_PID:-}" ] || return 0
+  kill "$OWN_DISPLAY_PID" 2>/dev/null
+  wait "$OWN_DISPLAY_PID" 2>/dev/null
+  OWN_DISPLAY_PID=""
+}
+
+window_of() {
+  local pid="$1" win
+  for _ in $(seq 1 600); do
+    win="$(xdotool search --name '^Kreuzvia$' 2>/dev/null | head -n 1)"
+    if [ -n "$win" ]; then
+      echo "$win"
+      return 0
+    fi
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+ended_within() {
+  local pid="$1" seconds="$2"
+  for _ in $(seq 1 $((seconds * 10))); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && return 1
+  wait "$pid"
+  ENDED_STATUS=$?
+  return 0
+}
