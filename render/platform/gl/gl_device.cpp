@@ -210,19 +210,20 @@ HRESULT GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
     mask |= GL_STENCIL_BUFFER_BIT;
   glClearDepth(static_cast<double>(z));
   glClearStencil(static_cast<GLint>(stencil));
-  if (letterbox_ && (flags & D3DCLEAR_TARGET))
-    ClearBars();
-  glClearColor(Channel(color, 16), Channel(color, 8), Channel(color, 0), Channel(color, 24));
   const D3DRECT whole{0, 0, core_->backBufferWidth, core_->backBufferHeight};
   if (count == 0 || rects == nullptr) {
     if (!letterbox_) {
+      glClearColor(Channel(color, 16), Channel(color, 8), Channel(color, 0), Channel(color, 24));
       glClear(mask);
       return D3D_OK;
     }
-    // Letterboxed, the whole back buffer is the viewport, not the bars beside it.
+    // Letterboxed, the whole back buffer is the viewport; the bars beside it stay black.
+    if (flags & D3DCLEAR_TARGET)
+      ClearBars();
     count = 1;
     rects = &whole;
   }
+  glClearColor(Channel(color, 16), Channel(color, 8), Channel(color, 0), Channel(color, 24));
   glEnable(GL_SCISSOR_TEST);
   for (DWORD i = 0; i < count; ++i) {
     ScissorTo(rects[i]);
