@@ -58,7 +58,7 @@ TEST_F(SwitchSystemTest, TheRunsOptionsChooseTheFirstSystemAndSLeadsToTheOther) 
     const char* picture;
   };
   for (const Start& start : {Start{LightSystemKind::crossroads, 1, "RO- -G / R-- R-"},
-                             Start{LightSystemKind::crossing, 0, "--G R-"}}) {
+                             Start{LightSystemKind::crossing, 0, "RO- R-"}}) {
     ProgramOptions options;
     options.system = start.kind;
     shelltest::ScopedRunOptions scoped(options);
