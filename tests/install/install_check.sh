@@ -12,20 +12,8 @@ check="$3"
 # shellcheck source=../support/own_display.sh
 . "$source_root/tests/support/own_display.sh"
 
-work="$(mktemp -d)"
+program_test_begin
 prefix="$work/prefix"
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
-  own_display_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  [ -s "$work/err" ] && sed 's/^/  program: /' "$work/err" >&2
-  exit 1
-}
 
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
   { cat "$work/install.log" >&2; fail "cmake --install"; }
@@ -81,15 +69,6 @@ run() {
   win="$(window_of "$pid")" || fail "$what: no window"
 }
 
-# draws WHAT: the crossroads shows within 20 tries.
-draws() {
-  for _ in $(seq 1 20); do
-    "$check" crossroads --window "$win" 2>"$work/check" && return 0
-    sleep 0.5
-  done
-  fail "$1: $(cat "$work/check")"
-}
-
 # escape WHAT: Escape ends the program with status 0.
 escape() {
   xdotool key --window "$win" Escape
@@ -99,7 +78,7 @@ escape() {
 }
 
 run "installed, from /" --
-draws "installed, from /"
+shows_scene crossroads
 escape "installed, from /"
 [ -s "$work/err" ] && fail "installed, from /: standard error not empty"
 echo "installed program from /: passed"
@@ -116,10 +95,10 @@ grep -F "/ (the working directory), $prefix/share/kreuzvia (the installed data)"
 echo "without data: passed"
 
 run "--data" -- --data "$moved"
-draws "--data"
+shows_scene crossroads
 escape "--data"
 run "KREUZVIA_DATA" KREUZVIA_DATA="$moved" --
-draws "KREUZVIA_DATA"
+shows_scene crossroads
 escape "KREUZVIA_DATA"
 echo "--data and KREUZVIA_DATA: passed"
 mv "$moved" "$prefix/share/kreuzvia"

@@ -4,6 +4,13 @@
 #   window_of PID             waits up to 60 s for the window titled Kreuzvia while PID runs;
 #                             prints its id; fails when PID ends first or no window comes
 #   ended_within PID SECONDS  waits for PID to end; sets ENDED_STATUS; fails when it still runs
+# For test scripts of the program:
+#   program_test_begin        makes $work, a scratch folder, and $pid, the program under test;
+#                             on exit the program is killed, the X server ended, $work removed
+#   fail MESSAGE              ends the script with status 1 after MESSAGE and the program's
+#                             standard error (kept in $work/err)
+#   shows_scene ARGS...       `$check ARGS --window $win` (scene_check) passes within 20 tries
+#                             (the first frames may still be on the way); fails otherwise
 
 own_display_start() {
   local file
@@ -53,4 +60,33 @@ ended_within() {
   wait "$pid"
   ENDED_STATUS=$?
   return 0
+}
+
+program_test_begin() {
+  work="$(mktemp -d)"
+  pid=""
+  trap program_test_end EXIT
+}
+
+program_test_end() {
+  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
+  own_display_stop
+  rm -rf "$work"
+}
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -s "$work/err" ] && sed 's/^/  program: /' "$work/err" >&2
+  if [ -n "${OWN_DISPLAY_PID:-}" ] && ! kill -0 "$OWN_DISPLAY_PID" 2>/dev/null; then
+    echo "  (the X server $DISPLAY is gone)" >&2
+  fi
+  exit 1
+}
+
+shows_scene() {
+  for _ in $(seq 1 20); do
+    "$check" "$@" --window "$win" 2>"$work/check" && return 0
+    sleep 0.5
+  done
+  fail "$(cat "$work/check")"
 }

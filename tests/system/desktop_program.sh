@@ -11,20 +11,7 @@ check="$2"
 # shellcheck source=../support/own_display.sh
 . "$3/tests/support/own_display.sh"
 
-work="$(mktemp -d)"
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
-  own_display_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  [ -s "$work/err" ] && sed 's/^/  program: /' "$work/err" >&2
-  kill -0 "${OWN_DISPLAY_PID:-0}" 2>/dev/null || echo "  (the X server $DISPLAY is gone)" >&2
-  exit 1
-}
+program_test_begin
 
 own_display_start 1920x1080x24 || fail "no X server"
 desktop="$(xdotool getdisplaygeometry)"
@@ -45,15 +32,6 @@ size_is() {
   [ "$(xdotool getdisplaygeometry)" = "$desktop" ] || fail "$3: the desktop's size changed"
 }
 
-# sees SYSTEM ARGS...: scene_check passes within 20 tries (the first frames may still be on the way).
-sees() {
-  for _ in $(seq 1 20); do
-    "$check" "$@" --window "$win" 2>"$work/check" && return 0
-    sleep 0.5
-  done
-  fail "$(cat "$work/check")"
-}
-
 # ends_on SIGNAL WHAT: the signal ends the program within 30 s with status 0, the desktop as before.
 ends_on() {
   kill -s "$1" "$pid"
@@ -66,7 +44,7 @@ ends_on() {
 # A 1024x768 window showing the picture of the full screen, the desktop left alone.
 start --window
 size_is 1024 768 "--window"
-sees crossroads
+shows_scene crossroads
 ends_on INT "--window"
 echo "--window, SIGINT: passed"
 
@@ -74,12 +52,12 @@ echo "--window, SIGINT: passed"
 # black bars.
 start --fullscreen-desktop --system crossing
 size_is 1920 1080 "--fullscreen-desktop"
-sees crossing --picture 240 0 1440 1080
+shows_scene crossing --picture 240 0 1440 1080
 ends_on TERM "--fullscreen-desktop"
 echo "--fullscreen-desktop --system crossing, SIGTERM: passed"
 
 # The plain program (this X server has no 1024x768 mode to switch to).
 start
-sees crossroads
+shows_scene crossroads
 ends_on HUP "no options"
 echo "no options, SIGHUP: passed"
