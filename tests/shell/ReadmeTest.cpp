@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -30,21 +29,34 @@ std::string Section(const std::string& heading) {
   return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-// The two cells of each body row of the section's first table.
+// The two cells of each body row ("| a | b |") of the section's first table.
 Rows TableRows(const std::string& section) {
   Rows rows;
-  const std::regex row(R"(^\| (.*?) \| (.*?) \|$)");
   std::istringstream lines(section);
   bool header = true;
   for (std::string line; std::getline(lines, line);) {
-    std::smatch cells;
-    if (!std::regex_match(line, cells, row) || cells[1] == "---")
+    const std::size_t middle = line.find(" | ");
+    if (line.rfind("| ", 0) != 0 || line.size() < 4 ||
+        line.compare(line.size() - 2, 2, " |") != 0 || middle == std::string::npos ||
+        line.rfind("|---", 0) == 0) {
       continue;
+    }
     if (!header)
-      rows.emplace_back(cells[1], cells[2]);
+      rows.emplace_back(line.substr(2, middle - 2),
+                        line.substr(middle + 3, line.size() - 2 - (middle + 3)));
     header = false;
   }
   return rows;
+}
+
+// Every "`--name" in `text`.
+std::set<std::string> OptionNames(const std::string& text) {
+  std::set<std::string> names;
+  for (std::size_t at = text.find("`--"); at != std::string::npos; at = text.find("`--", at + 1)) {
+    const std::size_t end = text.find_first_not_of("abcdefghijklmnopqrstuvwxyz-", at + 3);
+    names.insert(text.substr(at + 1, end - at - 1));
+  }
+  return names;
 }
 
 TEST(Readme, ListsTheKeysOfTheHelp) {
@@ -68,10 +80,9 @@ TEST(Readme, ListsEveryOptionAndNoOther) {
     declared.insert(option.names.substr(dashes));
   }
   std::set<std::string> documented;
-  const std::regex name(R"(`(--[a-z-]+))");
   for (const auto& [option, effect] : TableRows(Section("Options"))) {
-    for (std::sregex_iterator it(option.begin(), option.end(), name), end; it != end; ++it)
-      documented.insert((*it)[1]);
+    const std::set<std::string> names = OptionNames(option);
+    documented.insert(names.begin(), names.end());
   }
   EXPECT_EQ(documented, declared);
 }
