@@ -1,8 +1,8 @@
 # Shell helpers for tests of the real program on an X server of their own; source this file.
 #   own_display_start WxHxD   starts Xvfb with that screen; sets DISPLAY and OWN_DISPLAY_PID
 #   own_display_stop          ends that Xvfb
-#   window_of PID             waits up to 60 s for the window titled Kreuzvia while PID runs;
-#                             prints its id; fails when PID ends first or no window comes
+#   window_of PID             waits up to 60 s for the window titled Kreuzvia to be shown while
+#                             PID runs; prints its id; fails when PID ends first or none comes
 #   ended_within PID SECONDS  waits for PID to end; sets ENDED_STATUS; fails when it still runs
 # For test scripts of the program:
 #   program_test_begin        makes $work, a scratch folder, and $pid, the program under test;
@@ -39,7 +39,7 @@ own_display_stop() {
 window_of() {
   local pid="$1" win
   for _ in $(seq 1 600); do
-    win="$(xdotool search --name '^Kreuzvia$' 2>/dev/null | head -n 1)"
+    win="$(xdotool search --onlyvisible --name '^Kreuzvia$' 2>/dev/null | head -n 1)"
     if [ -n "$win" ]; then
       echo "$win"
       return 0

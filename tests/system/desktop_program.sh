@@ -24,10 +24,15 @@ start() {
   win="$(window_of "$pid")" || fail "kreuzvia $*: no window"
 }
 
-# size_is WIDTH HEIGHT WHAT: the program's window has that size.
+# size_is WIDTH HEIGHT WHAT: the program's window comes to that size within 10 s; the desktop keeps
+# its own.
 size_is() {
   local WIDTH="" HEIGHT=""
-  eval "$(xdotool getwindowgeometry --shell "$win" | grep -E '^(WIDTH|HEIGHT)=')"
+  for _ in $(seq 1 100); do
+    eval "$(xdotool getwindowgeometry --shell "$win" | grep -E '^(WIDTH|HEIGHT)=')"
+    [ "$WIDTH" = "$1" ] && [ "$HEIGHT" = "$2" ] && break
+    sleep 0.1
+  done
   [ "$WIDTH" = "$1" ] && [ "$HEIGHT" = "$2" ] || fail "$3: window ${WIDTH}x$HEIGHT, expected $1x$2"
   [ "$(xdotool getdisplaygeometry)" = "$desktop" ] || fail "$3: the desktop's size changed"
 }
