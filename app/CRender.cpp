@@ -6,6 +6,7 @@
 #include "control/System1T1P.h"
 #include "control/System2T2P.h"
 #include "render/CInitD3D.h"
+#include "render/platform/load_recorder.h"
 #include "render/system1Shower.h"
 #include "render/system2Shower.h"
 
@@ -28,6 +29,17 @@ bool Pressed(int vk) {
 }
 
 }  // namespace
+
+std::vector<LoadRequest> FirstDisplayLoads() {
+  LoadRecorder recorder;
+  // The display the constructor below makes first; the screen size loads nothing.
+  if (RunOptions().system == LightSystemKind::crossing) {
+    const system1Shower display(&recorder, 1024, 768);
+  } else {
+    const system2Shower display(&recorder, 1024, 768);
+  }
+  return recorder.Requests();
+}
 
 CRender::CRender(HWND hWnd) : init(std::make_unique<CInitD3D>(hWnd)), device(init->GetDevice()) {
   if (RunOptions().system == LightSystemKind::crossing) {

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "app/platform/wintypes.h"
 #include "render/platform/d3d9.h"
+#include "render/platform/device_backend.h"
 
 class CInitD3D;
 class Lightsystem;
@@ -78,6 +80,11 @@ class CRender {
   std::unique_ptr<Shower> shower;
   IDirect3DDevice9* device = nullptr;
 };
+
+// What the display the renderer starts with loads, each file or font once, in the order asked:
+// found by building that display on a device that only notes the loads. Lets the drawing layer
+// decode them while the window and the device are being made.
+std::vector<LoadRequest> FirstDisplayLoads();
 
 // The one renderer of the program; null before it is constructed and after it is destroyed.
 extern CRender* g_render;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "app/CRender.h"
 #include "app/WinMain.h"
 #include "app/data_folder.h"
 #include "app/options.h"
@@ -16,6 +17,8 @@ namespace {
 GlOptions GraphicsOptions(const ProgramOptions& options) {
   GlOptions graphics;
   graphics.fullscreenDesktop = options.display == DisplayMode::fullscreenDesktop;
+  graphics.vsync = options.vsync;
+  graphics.maxFps = options.maxFps;
   return graphics;
 }
 
@@ -29,9 +32,14 @@ int main(int argc, char** argv) {
   SetRunOptions(options);
   SetAssetFolder(ChooseAssetFolder(options.dataDir, std::getenv("KREUZVIA_DATA"), std::cerr));
   // Both backends outlive everything WinMain creates, including a renderer left behind by Escape.
-  static SdlWindowBackend window;
   static GlGraphicsBackend graphics(GraphicsOptions(options));
+  // The first display's files are decoded while SDL starts and WinMain makes the window and the
+  // device.
+  graphics.StartPrefetch(FirstDisplayLoads());
+  static SdlWindowBackend window;
   SetWindowBackend(&window);
   SetGraphicsBackend(&graphics);
-  return WinMain(nullptr, nullptr, nullptr, 10);
+  const int code = WinMain(nullptr, nullptr, nullptr, 10);
+  graphics.StopPrefetch();
+  return code;
 }

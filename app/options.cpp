@@ -61,6 +61,18 @@ void DeclareDesktopOptions(CLI::App& app, ProgramOptions& options) {
       ->type_name("DIR");
 }
 
+// Highest --max-fps accepted: far beyond any display, low enough to be a plain number.
+constexpr int kMaxFramesPerSecond = 10000;
+
+void DeclareFrameRateOptions(CLI::App& app, ProgramOptions& options) {
+  app.add_option("--max-fps", options.maxFps,
+                 "At most N frames per second, sleeping in between (default: as many as can be "
+                 "drawn).")
+      ->type_name("N")
+      ->check(CLI::Range(1, kMaxFramesPerSecond).description(""));
+  app.add_flag("--vsync", options.vsync, "Present each frame on the display's vertical retrace.");
+}
+
 void Declare(CLI::App& app, ProgramOptions& options) {
   app.description(usage::kSummary);
   app.footer(Footer());
@@ -69,6 +81,7 @@ void Declare(CLI::App& app, ProgramOptions& options) {
                        "Print the version and exit.");
   app.set_help_flag("-h,--help", "Print this help and exit.");
   DeclareDesktopOptions(app, options);
+  DeclareFrameRateOptions(app, options);
 }
 
 }  // namespace

@@ -23,6 +23,9 @@ struct ProgramOptions {
   DisplayMode display = DisplayMode::fullscreen;
   LightSystemKind system = LightSystemKind::crossroads;
   std::string dataDir;  // --data; empty when not given
+  // Frame rate: by default frames follow one another as fast as they can be drawn.
+  int maxFps = 0;      // --max-fps N: at most N frames per second, sleeping in between; 0: no limit
+  bool vsync = false;  // --vsync: present on the display's vertical retrace
 };
 
 // The outcome of reading the command line: run with `options`, or end at once with `exitStatus`

@@ -24,6 +24,7 @@
 #include "bench/frame/heap_count.h"
 #include "bench/frame/process_memory.h"
 #include "bench/frame/switch_soak.h"
+#include "render/platform/gl/gl_backend.h"
 #include "tests/harness/live_program.h"
 
 namespace {
@@ -126,14 +127,22 @@ double Median(std::vector<double> values) {
   return *middle;
 }
 
+AssetCacheCounts CacheCounts() {
+  AssetCacheCounts counts;
+  ReadAssetCacheCounts(g_render->get_device(), counts);
+  return counts;
+}
+
 // Frames with S held: each one destroys the current system and display and creates the other
-// pair with its loads, then draws and presents.
+// pair with its loads, then draws and presents. Also counts the loads served by the device's
+// asset cache and those that read their file.
 void Switches(benchmark::State& state) {
   program->ReleaseAll();
   program->Frames(kWarmUpFrames, kFrameSeconds);
   program->Hold(kKeyS);
   std::vector<double> milliseconds;
   milliseconds.reserve(static_cast<std::size_t>(state.max_iterations));
+  const AssetCacheCounts cacheBefore = CacheCounts();
   const long long before = NewCount();
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
@@ -143,8 +152,13 @@ void Switches(benchmark::State& state) {
     milliseconds.push_back(seconds * 1000.0);
   }
   const auto allocations = static_cast<double>(NewCount() - before);
+  const AssetCacheCounts cacheAfter = CacheCounts();
   const auto count = static_cast<double>(state.iterations());
   program->ReleaseAll();
+  state.counters["cache_hits_per_switch"] =
+      static_cast<double>(cacheAfter.hits - cacheBefore.hits) / count;
+  state.counters["cache_misses_per_switch"] =
+      static_cast<double>(cacheAfter.misses - cacheBefore.misses) / count;
   state.counters["median_ms"] = Median(milliseconds);
   state.counters["worst_ms"] = *std::max_element(milliseconds.begin(), milliseconds.end());
   state.counters["allocs_per_switch"] = allocations / count;

@@ -1,6 +1,8 @@
 // The null backend: reference-counted objects and a device whose every call succeeds.
 #include "bench/frame/null_graphics.h"
 
+#include "render/platform/silent_device.h"
+
 namespace {
 
 // An object destroyed at its last Release, as the real backend's objects are.
@@ -30,19 +32,8 @@ class NullFont : public Counted<ID3DXFont> {
   INT DrawTextA(ID3DXSprite*, LPCSTR, INT, RECT*, DWORD, D3DCOLOR) override { return 0; }
 };
 
-class NullDevice : public Counted<DeviceBackend> {
+class NullDevice : public Counted<SilentDevice> {
  public:
-  HRESULT SetRenderState(D3DRENDERSTATETYPE, DWORD) override { return D3D_OK; }
-  HRESULT SetMaterial(const D3DMATERIAL9*) override { return D3D_OK; }
-  HRESULT SetSamplerState(DWORD, D3DSAMPLERSTATETYPE, DWORD) override { return D3D_OK; }
-  HRESULT SetLight(DWORD, const D3DLIGHT9*) override { return D3D_OK; }
-  HRESULT LightEnable(DWORD, BOOL) override { return D3D_OK; }
-  HRESULT SetTexture(DWORD, IDirect3DBaseTexture9*) override { return D3D_OK; }
-  HRESULT SetTransform(D3DTRANSFORMSTATETYPE, const D3DMATRIX*) override { return D3D_OK; }
-  HRESULT Clear(DWORD, const D3DRECT*, DWORD, D3DCOLOR, float, DWORD) override { return D3D_OK; }
-  HRESULT BeginScene() override { return D3D_OK; }
-  HRESULT EndScene() override { return D3D_OK; }
-  HRESULT Present(const RECT*, const RECT*, HWND, const RGNDATA*) override { return D3D_OK; }
   HRESULT LoadMesh(const char*, ID3DXMesh** out) override {
     *out = new NullMesh;
     return D3D_OK;

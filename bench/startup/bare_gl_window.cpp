@@ -1,9 +1,12 @@
 // The least a program on this stack does before its first frame: SDL's video, a 1024x768 window
 // with an OpenGL 3.3 core context made with the program's attributes, one clear and one swap.
-// The reference for the program's start-up time.
+// The reference for the program's start-up time. With --full-screen the window is made as the
+// program's is: hidden, turned full screen, then shown (SDL then waits for a window manager to
+// carry that out, up to 100 ms where there is none, as under Xvfb).
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -30,20 +33,41 @@ int Fail(const char* what) {
   return 1;
 }
 
+// Covers the display at the back-buffer size, full screen, then shows the window.
+bool ShowFullScreen(SDL_Window* window) {
+  SDL_DisplayMode mode{};
+  if (SDL_GetDesktopDisplayMode(0, &mode) != 0)
+    return false;
+  mode.w = kWidth;
+  mode.h = kHeight;
+  SDL_SetWindowPosition(window, 0, 0);
+  SDL_SetWindowSize(window, kWidth, kHeight);
+  if (SDL_SetWindowDisplayMode(window, &mode) != 0 ||
+      SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0) {
+    return false;
+  }
+  SDL_ShowWindow(window);
+  return true;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool fullScreen = argc > 1 && std::strcmp(argv[1], "--full-screen") == 0;
   if (SDL_Init(SDL_INIT_VIDEO) != 0)
     return Fail("video");
   SetAttributes();
+  const Uint32 shown = fullScreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                        kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+                                        kWidth, kHeight, SDL_WINDOW_OPENGL | shown);
   if (window == nullptr)
     return Fail("window");
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (context == nullptr)
     return Fail("OpenGL 3.3 core context");
   SDL_GL_SetSwapInterval(0);
+  if (fullScreen && !ShowFullScreen(window))
+    return Fail("full screen");
   auto clear = reinterpret_cast<ClearFunction>(SDL_GL_GetProcAddress("glClear"));
   if (clear == nullptr)
     return Fail("glClear");

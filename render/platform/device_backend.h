@@ -18,6 +18,16 @@ struct FontDesc {
   DWORD quality = 0;
   DWORD pitchAndFamily = 0;
   std::string faceName;
+
+  bool operator==(const FontDesc&) const = default;
+};
+
+// One load asked of a device: a mesh or texture file, or a font.
+struct LoadRequest {
+  enum class Kind { mesh, texture, font };
+  Kind kind = Kind::mesh;
+  std::string path;  // mesh and texture: the file, with '/' separators
+  FontDesc font;     // font: what was asked for
 };
 
 // A device together with its resource loaders; every device a backend creates is one of these.

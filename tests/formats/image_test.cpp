@@ -1,4 +1,5 @@
-// JPEG decoding (orientation, size, damaged data, absurd sizes) and whole-file reading.
+// JPEG decoding (orientation, size, damaged data, absurd sizes), mip chains and whole-file
+// reading.
 #include "render/platform/formats/image.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,64 @@ TEST(DecodeJpeg, RejectsAbsurdSizesBeforeDecoding) {
     EXPECT_NE(error.find("out of range"), std::string::npos) << error;
     EXPECT_TRUE(picture.rgba.empty());
   }
+}
+
+// A picture whose pixel (x, y) has red x, green y, blue `blue` and full alpha.
+image::Image Ramp(int width, int height, int blue) {
+  image::Image picture{width, height, {}};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      picture.rgba.insert(picture.rgba.end(),
+                          {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                           static_cast<std::uint8_t>(blue), 255});
+    }
+  }
+  return picture;
+}
+
+TEST(MipChain, HalvesEachSideDownToOnePixelAsTextureLevelsAre) {
+  struct Case {
+    int width, height;
+    std::vector<std::array<int, 2>> levels;
+  };
+  const std::vector<Case> cases = {
+      {1, 1, {{1, 1}}},
+      {4, 4, {{4, 4}, {2, 2}, {1, 1}}},
+      {8, 2, {{8, 2}, {4, 1}, {2, 1}, {1, 1}}},
+      {5, 3, {{5, 3}, {2, 1}, {1, 1}}},
+      {256,
+       512,
+       {{256, 512},
+        {128, 256},
+        {64, 128},
+        {32, 64},
+        {16, 32},
+        {8, 16},
+        {4, 8},
+        {2, 4},
+        {1, 2},
+        {1, 1}}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<image::Image> chain = image::MipChain(Ramp(c.width, c.height, 7));
+    ASSERT_EQ(chain.size(), c.levels.size()) << c.width << "x" << c.height;
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+      EXPECT_EQ(chain[i].width, c.levels[i][0]) << c.width << "x" << c.height << " level " << i;
+      EXPECT_EQ(chain[i].height, c.levels[i][1]) << c.width << "x" << c.height << " level " << i;
+      EXPECT_EQ(chain[i].rgba.size(),
+                static_cast<std::size_t>(chain[i].width * chain[i].height * 4));
+    }
+  }
+}
+
+TEST(MipChain, EachPixelIsTheRoundedMeanOfTheTwoByTwoAboveIt) {
+  const std::vector<image::Image> chain = image::MipChain(Ramp(5, 3, 7));
+  const image::Image& half = chain[1];  // 2x1 from 5x3: columns 0-1 and 2-3, rows 0-1
+  // Red: (0+1+0+1)/4 = 0.5 rounds up to 1; (2+3+2+3)/4 = 2.5 to 3. Green: (0+0+1+1)/4 = 0.5 to 1.
+  const std::vector<std::uint8_t> expected = {1, 1, 7, 255, 3, 1, 7, 255};
+  EXPECT_EQ(half.rgba, expected);
+  // 1x1 from 2x1: the side of 1 repeats its row.
+  EXPECT_EQ(chain[2].rgba, (std::vector<std::uint8_t>{2, 1, 7, 255}));
 }
 
 TEST(ReadFile, ReadsBinaryContentAndReportsUnreadablePaths) {

@@ -64,10 +64,12 @@ bool Picture::WritePpm(const char* path) const {
   return std::fclose(f) == 0 && ok;
 }
 
-LiveProgram::LiveProgram() {
+LiveProgram::LiveProgram(Start start) {
   ResetWindowState();
   SetWindowBackend(&Keyboard());
   SetGraphicsBackend(&Graphics());
+  if (start == Start::parallel)
+    Graphics().StartPrefetch(FirstDisplayLoads());
   RegisterProgramClass();
   HINSTANCE module = GetModuleHandleA(nullptr);
   window_ = CreateWindowExA(0, kClassName, kClassName, WS_OVERLAPPEDWINDOW, 100, 100, 640, 480,
@@ -86,6 +88,7 @@ LiveProgram::~LiveProgram() {
   ReleaseAll();
   UnregisterClassA(kClassName, GetModuleHandleA(nullptr));
   ResetWindowState();
+  Graphics().StopPrefetch();
   SetGraphicsBackend(nullptr);
   SetWindowBackend(nullptr);
 }

@@ -44,8 +44,13 @@ bool CaptureX11(void* display, unsigned long drawable, int x, int y, int width, 
 // The program, assembled as its entry assembles it, without the frame loop.
 class LiveProgram {
  public:
+  // How the first display's files are loaded: all by the device's thread as the display asks for
+  // them, or decoded ahead on worker threads while the window and device are made (as the
+  // program's entry does).
+  enum class Start { serial, parallel };
+
   // Creates the window and the renderer (published in g_render) and shows the window.
-  LiveProgram();
+  explicit LiveProgram(Start start = Start::serial);
   // Closes the window the way the user does: the window procedure destroys the renderer.
   ~LiveProgram();
   LiveProgram(const LiveProgram&) = delete;

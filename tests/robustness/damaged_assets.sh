@@ -3,7 +3,7 @@
 # truncated (to nothing, to 16 bytes, to half) and replaced by the same number of random bytes. Each
 # case runs the real program on its own virtual X display, in a temporary copy of models/ and
 # textures/ with that one file changed. It must draw at least 100 frames, switch systems three
-# times on the S key (each switch loads the street model anew, seen by the preloaded counter), end
+# times on the S key (each switch looks up the street model anew, seen by the preloaded counter), end
 # on Escape with status 0 and name the damaged file in exactly one line of standard error, and no
 # other asset file.
 # Usage: damaged_assets.sh <kreuzvia> <repository root> <frame counter .so> <random_bytes>
@@ -49,14 +49,14 @@ damage_file() {
   esac
 }
 
-# Reads "<frames> <street loads>" from the counter file (0 0 before the first frame).
+# Reads "<frames> <street lookups>" from the counter file (0 0 before the first frame).
 counts() {
   local line
   line="$(cat "$1" 2>/dev/null)"
   [ -n "$line" ] && echo "$line" || echo "0 0"
 }
 
-# Waits up to 60 s until the program shows at least `frames` frames and `loads` street loads.
+# Waits up to 60 s until the program shows at least `frames` frames and `loads` street lookups.
 wait_for() {
   local count_file="$1" pid="$2" frames="$3" loads="$4" f l
   for _ in $(seq 1 600); do
@@ -85,7 +85,7 @@ run_case() {
     [ -n "$problem" ] && break
     read -r f l <<<"$(counts "$work/count")"
     xdotool key s
-    wait_for "$work/count" "$pid" $((f + 5)) $((1 + i)) || problem="switch $i not taken"
+    wait_for "$work/count" "$pid" $((f + 5)) $((l + 1)) || problem="switch $i not taken"
   done
   read -r f l <<<"$(counts "$work/count")"
   kill -0 "$pid" 2>/dev/null || problem="${problem:-ended by itself}"
@@ -106,10 +106,10 @@ run_case() {
   [ "$named" -eq 1 ] || problem="${problem:-named $named times on standard error}"
   [ "$assets" -eq 1 ] || problem="${problem:-$assets lines name asset files}"
   if [ -n "$problem" ]; then
-    echo "FAIL $file $damage: $problem ($f frames, $l street loads, status $status)"
+    echo "FAIL $file $damage: $problem ($f frames, $l street lookups, status $status)"
     sed 's/^/    stderr: /' "$work/err" | head -n 20
   else
-    echo "ok   $file $damage: $f frames, $((l - 1)) switches, status 0, named once: $(head -c 120 "$work/err" | head -n 1)"
+    echo "ok   $file $damage: $f frames, $switches switches, status 0, named once: $(head -c 120 "$work/err" | head -n 1)"
   fi
   rm -rf "$work"
   [ -z "$problem" ]

@@ -120,4 +120,38 @@ TEST(CommandLine, UnknownOptionsArgumentsAndBadValuesAreUsageErrors) {
   }
 }
 
+TEST(CommandLine, FrameRateOptions) {
+  struct Case {
+    std::vector<const char*> args;
+    int maxFps;
+    bool vsync;
+  };
+  const std::vector<Case> cases = {
+      {{}, 0, false},
+      {{"--max-fps", "60"}, 60, false},
+      {{"--max-fps=1"}, 1, false},
+      {{"--vsync"}, 0, true},
+      {{"--vsync", "--max-fps", "30"}, 30, true},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = Parse(c.args);
+    const std::string args = ::testing::PrintToString(c.args);
+    EXPECT_FALSE(outcome.commandLine.exitStatus.has_value()) << args << outcome.err;
+    EXPECT_EQ(outcome.commandLine.options.maxFps, c.maxFps) << args;
+    EXPECT_EQ(outcome.commandLine.options.vsync, c.vsync) << args;
+  }
+}
+
+TEST(CommandLine, FrameRatesThatAreNoPositiveWholeNumberAreUsageErrors) {
+  const std::vector<std::vector<const char*>> cases = {
+      {"--max-fps"},        {"--max-fps", "0"},    {"--max-fps", "-5"},
+      {"--max-fps", "abc"}, {"--max-fps", "60.5"}, {"--max-fps", "99999999999"},
+  };
+  for (const auto& args : cases) {
+    const Outcome outcome = Parse(args);
+    EXPECT_EQ(outcome.commandLine.exitStatus, kUsageExitStatus) << ::testing::PrintToString(args);
+    EXPECT_EQ(outcome.err.rfind("kreuzvia: ", 0), 0u) << outcome.err;
+  }
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 // The null graphics backend shared by the long runs and the benchmarks.
 #include "tests/support/null_graphics.h"
 
+#include "render/platform/silent_device.h"
+
 namespace fake {
 namespace {
 
@@ -26,19 +28,8 @@ NullFont font;
 Static<IDirect3DTexture9> texture;
 
 // A device whose every call succeeds and does nothing.
-class NullDevice : public Static<DeviceBackend> {
+class NullDevice : public Static<SilentDevice> {
  public:
-  HRESULT SetRenderState(D3DRENDERSTATETYPE, DWORD) override { return D3D_OK; }
-  HRESULT SetMaterial(const D3DMATERIAL9*) override { return D3D_OK; }
-  HRESULT SetSamplerState(DWORD, D3DSAMPLERSTATETYPE, DWORD) override { return D3D_OK; }
-  HRESULT SetLight(DWORD, const D3DLIGHT9*) override { return D3D_OK; }
-  HRESULT LightEnable(DWORD, BOOL) override { return D3D_OK; }
-  HRESULT SetTexture(DWORD, IDirect3DBaseTexture9*) override { return D3D_OK; }
-  HRESULT SetTransform(D3DTRANSFORMSTATETYPE, const D3DMATRIX*) override { return D3D_OK; }
-  HRESULT Clear(DWORD, const D3DRECT*, DWORD, D3DCOLOR, float, DWORD) override { return D3D_OK; }
-  HRESULT BeginScene() override { return D3D_OK; }
-  HRESULT EndScene() override { return D3D_OK; }
-  HRESULT Present(const RECT*, const RECT*, HWND, const RGNDATA*) override { return D3D_OK; }
   HRESULT LoadMesh(const char*, ID3DXMesh** out) override {
     *out = &mesh;
     return D3D_OK;

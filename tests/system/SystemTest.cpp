@@ -14,6 +14,7 @@
 
 #include "app/CRender.h"
 #include "app/platform/win32.h"
+#include "render/platform/gl/gl_backend.h"
 #include "tests/system/drive.h"
 #include "tests/system/scene_probe.h"
 
@@ -131,6 +132,53 @@ class SystemTest : public ::testing::Test {
   std::unique_ptr<LiveProgram> program_;
   int shots_ = 0;
 };
+
+TEST_F(SystemTest, AParallelStartShowsTheSamePicturesAsASerialOne) {
+  // The first two frames of each start: the first is drawn before the camera has set its view.
+  std::vector<Picture> pictures;
+  for (const auto start : {LiveProgram::Start::serial, LiveProgram::Start::parallel}) {
+    program_.reset();
+    program_ = std::make_unique<LiveProgram>(start);
+    ASSERT_TRUE(program_->Ready());
+    for (int frame = 0; frame < 2; ++frame) {
+      program_->Frame(drive::kFrameSeconds);
+      pictures.push_back(Shot());
+    }
+  }
+  for (std::size_t frame = 0; frame < 2; ++frame) {
+    const Picture& serial = pictures[frame];
+    const Picture& parallel = pictures[frame + 2];
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < serial.rgb.size() && i < parallel.rgb.size(); ++i)
+      differing += serial.rgb[i] != parallel.rgb[i] ? 1u : 0u;
+    EXPECT_EQ(serial.rgb.size(), parallel.rgb.size());
+    EXPECT_EQ(differing, 0u) << "frame " << frame + 1 << ": channels differing";
+  }
+  // Not two empty pictures: the street, the lights and the help text are there.
+  EXPECT_GT(probe::CountYellowish(pictures[1], kTextLeft, kTextTop, kTextRight, kTextBottom), 100);
+  EXPECT_EQ(ExpectSignals(kCrossroads, false,
+                          {Signal::redorange, Signal::red, Signal::red, Signal::green}, "start"),
+            10);
+}
+
+// Everything both systems load fits the device's asset cache: once each has been shown, a switch
+// reads no file, every load comes from memory.
+TEST_F(SystemTest, AfterBothSystemsHaveBeenShownSwitchesReadNoFile) {
+  const auto counts = [] {
+    AssetCacheCounts c;
+    EXPECT_TRUE(ReadAssetCacheCounts(g_render->get_device(), c));
+    return c;
+  };
+  Press('S');
+  Press('S');
+  const AssetCacheCounts before = counts();
+  for (int i = 0; i < 4; ++i)
+    Press('S');
+  const AssetCacheCounts after = counts();
+  EXPECT_EQ(after.misses, before.misses);
+  // The crossing loads 9 textures, 3 meshes and the font; the crossroads 17, 5 and 1.
+  EXPECT_EQ(after.hits - before.hits, 2u * (13u + 23u));
+}
 
 TEST_F(SystemTest, CrossroadsStartsWithEastWestAndShowsTheAdditionalModelsOnE) {
   // The first frame takes the first step; the second is drawn with the start camera's view.

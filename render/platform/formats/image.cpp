@@ -4,6 +4,7 @@
 
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -42,7 +43,46 @@ bool CheckSize(int width, int height, std::string& error) {
                          " is out of range");
 }
 
+// The pixels of `from` averaged two by two into a level of half its size.
+Image HalfSize(const Image& from) {
+  Image to;
+  to.width = std::max(from.width / 2, 1);
+  to.height = std::max(from.height / 2, 1);
+  to.rgba.resize(static_cast<std::size_t>(to.width) * static_cast<std::size_t>(to.height) * 4);
+  const auto at = [&](int x, int y) {
+    return from.rgba.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(from.width) +
+                               static_cast<std::size_t>(x)) *
+                                  4;
+  };
+  std::uint8_t* out = to.rgba.data();
+  for (int y = 0; y < to.height; ++y) {
+    const int y0 = std::min(2 * y, from.height - 1);
+    const int y1 = std::min(2 * y + 1, from.height - 1);
+    for (int x = 0; x < to.width; ++x) {
+      const int x0 = std::min(2 * x, from.width - 1);
+      const int x1 = std::min(2 * x + 1, from.width - 1);
+      const std::uint8_t* a = at(x0, y0);
+      const std::uint8_t* b = at(x1, y0);
+      const std::uint8_t* c = at(x0, y1);
+      const std::uint8_t* d = at(x1, y1);
+      for (int channel = 0; channel < 4; ++channel) {
+        *out++ =
+            static_cast<std::uint8_t>((a[channel] + b[channel] + c[channel] + d[channel] + 2) / 4);
+      }
+    }
+  }
+  return to;
+}
+
 }  // namespace
+
+std::vector<Image> MipChain(Image picture) {
+  std::vector<Image> levels;
+  levels.push_back(std::move(picture));
+  while (levels.back().width > 1 || levels.back().height > 1)
+    levels.push_back(HalfSize(levels.back()));
+  return levels;
+}
 
 bool DecodeJpeg(std::string_view bytes, Image& out, std::string& error) {
   out = Image{};

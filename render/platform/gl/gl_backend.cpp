@@ -5,8 +5,11 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <thread>
+#include <utility>
 
 #include "app/platform/win32.h"
+#include "render/platform/gl/asset_prefetch.h"
 #include "render/platform/gl/gl_device.h"
 #include "render/platform/gl/ref_counted.h"
 
@@ -15,7 +18,8 @@ namespace {
 
 class GlDirect3D : public RefCounted<IDirect3D9> {
  public:
-  explicit GlDirect3D(const GlOptions& options) : options_(options) {}
+  GlDirect3D(const GlOptions& options, std::unique_ptr<AssetPrefetch> prefetch)
+      : options_(options), prefetch_(std::move(prefetch)) {}
 
   HRESULT CreateDevice(UINT, D3DDEVTYPE, HWND focusWindow, DWORD, D3DPRESENT_PARAMETERS* params,
                        IDirect3DDevice9** device) override {
@@ -25,13 +29,17 @@ class GlDirect3D : public RefCounted<IDirect3D9> {
     if (params == nullptr)
       return D3DERR_INVALIDCALL;
     auto* window = static_cast<SDL_Window*>(NativeWindowOf(focusWindow));
-    return GlDevice::Create(window, *params, options_, device);
+    const HRESULT result = GlDevice::Create(window, *params, options_, prefetch_.get(), device);
+    // Taken by the device, or of no use to a later one: the workers are joined here.
+    prefetch_.reset();
+    return result;
   }
 
  private:
   ~GlDirect3D() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 
   GlOptions options_;
+  std::unique_ptr<AssetPrefetch> prefetch_;  // for the first device only
 };
 
 // SDL falls back to its offscreen or dummy driver when there is no display; drawing there is
@@ -50,6 +58,26 @@ bool OnlyAFallbackDriver() {
 }  // namespace
 }  // namespace gl_backend
 
+GlGraphicsBackend::GlGraphicsBackend() = default;
+
+GlGraphicsBackend::GlGraphicsBackend(const GlOptions& options) : options_(options) {}
+
+GlGraphicsBackend::GlGraphicsBackend(GlGraphicsBackend&&) noexcept = default;
+
+GlGraphicsBackend& GlGraphicsBackend::operator=(GlGraphicsBackend&&) noexcept = default;
+
+GlGraphicsBackend::~GlGraphicsBackend() = default;
+
+void GlGraphicsBackend::StartPrefetch(std::vector<LoadRequest> requests) {
+  const unsigned threads =
+      gl_backend::AssetPrefetch::ThreadsFor(std::thread::hardware_concurrency());
+  prefetch_ = std::make_unique<gl_backend::AssetPrefetch>(std::move(requests), threads);
+}
+
+void GlGraphicsBackend::StopPrefetch() {
+  prefetch_.reset();
+}
+
 IDirect3D9* GlGraphicsBackend::CreateDirect3D() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "Direct3DCreate9: no video: %s\n", SDL_GetError());
@@ -60,5 +88,9 @@ IDirect3D9* GlGraphicsBackend::CreateDirect3D() {
     std::fprintf(stderr, "Direct3DCreate9: no display\n");
     return nullptr;
   }
-  return new gl_backend::GlDirect3D(options_);
+  return new gl_backend::GlDirect3D(options_, std::move(prefetch_));
+}
+
+bool ReadAssetCacheCounts(IDirect3DDevice9* device, AssetCacheCounts& out) {
+  return gl_backend::GlDevice::ReadCacheCounts(device, out);
 }

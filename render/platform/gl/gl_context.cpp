@@ -74,4 +74,8 @@ bool GlContext::HasClipControl() const {
   return epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
 }
 
+bool GlContext::HasTextureStorage() const {
+  return epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage");
+}
+
 }  // namespace gl_backend

@@ -24,6 +24,8 @@ class GlContext {
   SDL_Window* Window() const { return window_; }
   // Whether glClipControl can map depth 0..1 directly (GL 4.5 or ARB_clip_control).
   bool HasClipControl() const;
+  // Whether textures can get immutable storage with glTexStorage2D (GL 4.2 or ARB_texture_storage).
+  bool HasTextureStorage() const;
 
  private:
   SDL_Window* window_ = nullptr;     // observed; the window layer owns it

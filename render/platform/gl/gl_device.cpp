@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "render/platform/gl/asset_prefetch.h"
+#include "render/platform/gl/gl_assets.h"
 #include "render/platform/gl/gl_font.h"
 #include "render/platform/gl/gl_mesh.h"
 #include "render/platform/gl/gl_texture.h"
@@ -72,9 +74,11 @@ bool EnterFullscreen(SDL_Window* window, const D3DPRESENT_PARAMETERS& params, in
   return true;
 }
 
-// Vertical-retrace waiting as asked; a driver that refuses is not fatal.
-void SetSwapInterval(UINT interval) {
-  SDL_GL_SetSwapInterval(interval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
+// Vertical-retrace waiting as asked, or always with `vsync`; a driver that refuses is not fatal.
+void SetSwapInterval(UINT interval, bool vsync) {
+  const bool wait = vsync || interval != D3DPRESENT_INTERVAL_IMMEDIATE;
+  if (SDL_GL_SetSwapInterval(wait ? 1 : 0) != 0 && vsync)
+    std::fprintf(stderr, "--vsync: the driver does not wait for the retrace: %s\n", SDL_GetError());
 }
 
 float Channel(D3DCOLOR color, int shift) {
@@ -84,7 +88,8 @@ float Channel(D3DCOLOR color, int shift) {
 }  // namespace
 
 HRESULT GlDevice::Create(SDL_Window* window, const D3DPRESENT_PARAMETERS& params,
-                         const GlOptions& options, IDirect3DDevice9** out) {
+                         const GlOptions& options, AssetPrefetch* prefetch,
+                         IDirect3DDevice9** out) {
   *out = nullptr;
   auto core = std::make_shared<GlCore>();
   std::string error;
@@ -95,6 +100,9 @@ HRESULT GlDevice::Create(SDL_Window* window, const D3DPRESENT_PARAMETERS& params
       !core->text.Init(error)) {
     return Fail(error);
   }
+  core->textureStorage = options.textureStorage && core->context.HasTextureStorage();
+  if (prefetch != nullptr)
+    Preload(*core, prefetch->Finish());
   BackBufferSize(window, params, core->backBufferWidth, core->backBufferHeight);
   const bool fullscreen = params.Windowed == FALSE;
   const bool letterbox = fullscreen && options.fullscreenDesktop;
@@ -108,15 +116,24 @@ HRESULT GlDevice::Create(SDL_Window* window, const D3DPRESENT_PARAMETERS& params
   } else {
     SDL_SetWindowSize(window, core->backBufferWidth, core->backBufferHeight);
   }
-  SetSwapInterval(params.PresentationInterval);
-  auto* device = new GlDevice(std::move(core), fullscreen, letterbox);
+  SetSwapInterval(params.PresentationInterval, options.vsync);
+  auto* device = new GlDevice(std::move(core), fullscreen, letterbox, options.maxFps);
   device->UpdateViewport();
   *out = device;
   return D3D_OK;
 }
 
-GlDevice::GlDevice(std::shared_ptr<GlCore> core, bool fullscreen, bool letterbox)
-    : core_(std::move(core)), fullscreen_(fullscreen), letterbox_(letterbox) {}
+GlDevice::GlDevice(std::shared_ptr<GlCore> core, bool fullscreen, bool letterbox, int maxFps)
+    : core_(std::move(core)), fullscreen_(fullscreen), letterbox_(letterbox), pacer_(maxFps) {}
+
+bool GlDevice::ReadCacheCounts(IDirect3DDevice9* device, AssetCacheCounts& out) {
+  const auto* own = dynamic_cast<GlDevice*>(device);
+  if (own == nullptr)
+    return false;
+  out.hits = own->core_->assets.Count().hits;
+  out.misses = own->core_->assets.Count().misses;
+  return true;
+}
 
 GlDevice::~GlDevice() {
   if (fullscreen_)
@@ -183,12 +200,14 @@ HRESULT GlDevice::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
     return D3DERR_INVALIDCALL;
   if (texture == nullptr) {
     core_->pipeline.SetTexture(0);
+    core_->boundTexture = nullptr;
     return D3D_OK;
   }
   auto* own = dynamic_cast<GlTexture*>(texture);
   if (own == nullptr)
     return D3DERR_INVALIDCALL;
   core_->pipeline.SetTexture(own->Name());
+  core_->boundTexture = own;
   return D3D_OK;
 }
 
@@ -272,20 +291,37 @@ HRESULT GlDevice::Present(const RECT* source, const RECT* dest, HWND overrideWin
   if (source != nullptr || dest != nullptr || overrideWindow != nullptr || dirty != nullptr) {
     return D3DERR_INVALIDCALL;
   }
+  if (pacer_.Enabled())
+    pacer_.Wait();
   SDL_GL_SwapWindow(core_->context.Window());
   return D3D_OK;
 }
 
 HRESULT GlDevice::LoadMesh(const char* path, ID3DXMesh** mesh) {
-  return GlMesh::Load(core_, path, mesh);
+  *mesh = nullptr;
+  AssetCache::Lease lease = Acquire(*core_, LoadRequest{LoadRequest::Kind::mesh, path, {}});
+  if (!lease)
+    return E_FAIL;
+  *mesh = new GlMesh(core_, std::move(lease));
+  return D3D_OK;
 }
 
 HRESULT GlDevice::LoadTexture(const char* path, IDirect3DTexture9** texture) {
-  return GlTexture::Load(core_, path, texture);
+  *texture = nullptr;
+  AssetCache::Lease lease = Acquire(*core_, LoadRequest{LoadRequest::Kind::texture, path, {}});
+  if (!lease)
+    return E_FAIL;
+  *texture = new GlTexture(core_, std::move(lease));
+  return D3D_OK;
 }
 
 HRESULT GlDevice::CreateFont(const FontDesc& desc, ID3DXFont** font) {
-  return GlFont::Create(core_, desc, font);
+  *font = nullptr;
+  AssetCache::Lease lease = Acquire(*core_, LoadRequest{LoadRequest::Kind::font, "", desc});
+  if (!lease)
+    return E_FAIL;
+  *font = new GlFont(core_, std::move(lease));
+  return D3D_OK;
 }
 
 }  // namespace gl_backend

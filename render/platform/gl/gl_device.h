@@ -7,20 +7,29 @@
 #include <memory>
 
 #include "render/platform/device_backend.h"
+#include "render/platform/gl/asset_cache.h"
+#include "render/platform/gl/asset_decode.h"
+#include "render/platform/gl/frame_pacer.h"
 #include "render/platform/gl/gl_backend.h"
 #include "render/platform/gl/gl_core.h"
 #include "render/platform/gl/ref_counted.h"
 
 namespace gl_backend {
 
+class AssetPrefetch;
+
 class GlDevice : public RefCounted<DeviceBackend> {
  public:
   // Creates the context on `window`, sizes the window to the back buffer (full screen when
-  // `params.Windowed` is FALSE, in the way `options` choose) and sets the default state. On
+  // `params.Windowed` is FALSE, in the way `options` choose) and sets the default state, as
+  // `options` allow. Once the shaders
+  // are made, what `prefetch` (may be null) decoded meanwhile is uploaded into the asset cache. On
   // failure a negative result, a null output and one line on standard error; the window is then
   // left as it was.
   static HRESULT Create(SDL_Window* window, const D3DPRESENT_PARAMETERS& params,
-                        const GlOptions& options, IDirect3DDevice9** out);
+                        const GlOptions& options, AssetPrefetch* prefetch, IDirect3DDevice9** out);
+  // The asset cache counts of `device`; false when it is no GlDevice.
+  static bool ReadCacheCounts(IDirect3DDevice9* device, AssetCacheCounts& out);
 
   HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
   HRESULT SetMaterial(const D3DMATERIAL9* material) override;
@@ -39,12 +48,14 @@ class GlDevice : public RefCounted<DeviceBackend> {
   HRESULT Present(const RECT* source, const RECT* dest, HWND overrideWindow,
                   const RGNDATA* dirty) override;
 
+  // Each load hands out a new object of its own; objects loaded from the same file (or font) share
+  // one GPU asset through the cache, read again only when the file has changed.
   HRESULT LoadMesh(const char* path, ID3DXMesh** mesh) override;
   HRESULT LoadTexture(const char* path, IDirect3DTexture9** texture) override;
   HRESULT CreateFont(const FontDesc& desc, ID3DXFont** font) override;
 
  private:
-  GlDevice(std::shared_ptr<GlCore> core, bool fullscreen, bool letterbox);
+  GlDevice(std::shared_ptr<GlCore> core, bool fullscreen, bool letterbox, int maxFps);
   // Leaves full screen, so the desktop mode comes back, and lets go of the context.
   ~GlDevice() override;
   // Follows the drawable's size, to which the back buffer is stretched (scaled to fit, centred,
@@ -58,6 +69,7 @@ class GlDevice : public RefCounted<DeviceBackend> {
   std::shared_ptr<GlCore> core_;  // shared with the resources created on this device
   bool fullscreen_ = false;       // the device switched its window to full screen
   bool letterbox_ = false;        // the back buffer keeps its shape inside a larger drawable
+  FramePacer pacer_;              // holds presents to the --max-fps rate
   int drawableWidth_ = 0;         // the drawable's size at the latest viewport update
   int drawableHeight_ = 0;
   int viewportX_ = 0;  // current glViewport, in drawable pixels from the bottom left

@@ -1,4 +1,4 @@
-// Font creation and text drawing.
+// Font atlas upload and text drawing.
 #include "render/platform/gl/gl_font.h"
 
 #include <cstring>
@@ -46,29 +46,25 @@ int LineCount(const char* text, std::size_t length) {
 
 }  // namespace
 
-HRESULT GlFont::Create(const std::shared_ptr<GlCore>& core, const FontDesc& desc, ID3DXFont** out) {
-  *out = nullptr;
-  font::FontRequest request;
-  request.height = desc.height;
-  request.weight = desc.weight == 0 ? static_cast<int>(FW_NORMAL) : static_cast<int>(desc.weight);
-  request.italic = desc.italic != FALSE;
-  request.face = desc.faceName;
-  std::unique_ptr<font::FontAtlas> atlas = font::FontAtlas::Create(request);
-  if (atlas == nullptr)
-    return E_FAIL;
-  core->context.MakeCurrent();
-  *out = new GlFont(core, std::move(atlas));
-  return D3D_OK;
+FontAsset::FontAsset(DecodedFont font)
+    : atlas_(std::move(font.atlas)), texture_(UploadAtlas(*atlas_)) {}
+
+FontAsset::~FontAsset() {
+  glDeleteTextures(1, &texture_);
 }
 
-GlFont::GlFont(std::shared_ptr<GlCore> core, std::unique_ptr<font::FontAtlas> atlas)
-    : core_(std::move(core)), atlas_(std::move(atlas)), texture_(UploadAtlas(*atlas_)) {
+std::size_t FontAsset::Bytes() const {
+  return 2 * atlas_->AtlasPixels().size();
+}
+
+GlFont::GlFont(std::shared_ptr<GlCore> core, AssetCache::Lease font)
+    : core_(std::move(core)), font_(std::move(font)) {
   quads_.reserve(kReservedQuads);
 }
 
 GlFont::~GlFont() {
+  // The lease may be the last: the atlas texture goes with the context current.
   core_->context.MakeCurrent();
-  glDeleteTextures(1, &texture_);
 }
 
 INT GlFont::DrawTextA(ID3DXSprite* sprite, LPCSTR text, INT count, RECT* rect, DWORD format,
@@ -79,12 +75,13 @@ INT GlFont::DrawTextA(ID3DXSprite* sprite, LPCSTR text, INT count, RECT* rect, D
   // A count past the terminating zero stops at the zero rather than reading beyond it.
   const std::size_t length =
       count < 0 ? std::strlen(text) : strnlen(text, static_cast<std::size_t>(count));
+  const FontAsset& font = font_.As<FontAsset>();
   quads_.clear();
   const font::Rect clip{rect->left, rect->top, rect->right, rect->bottom};
-  atlas_->Layout(text, static_cast<int>(length), clip, quads_);
-  core_->text.Draw(quads_.data(), quads_.size(), texture_, color, core_->backBufferWidth,
+  font.Atlas().Layout(text, static_cast<int>(length), clip, quads_);
+  core_->text.Draw(quads_.data(), quads_.size(), font.Texture(), color, core_->backBufferWidth,
                    core_->backBufferHeight);
-  return LineCount(text, length) * atlas_->LineHeight();
+  return LineCount(text, length) * font.Atlas().LineHeight();
 }
 
 }  // namespace gl_backend

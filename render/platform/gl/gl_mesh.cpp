@@ -1,47 +1,14 @@
-// Mesh loading and subset drawing.
+// Mesh upload and subset drawing.
 #include "render/platform/gl/gl_mesh.h"
 
-#include <algorithm>
-#include <cstddef>
-#include <numeric>
-#include <string>
+#include <cstdint>
 #include <utility>
-
-#include "render/platform/formats/image.h"
-#include "render/platform/formats/xfile.h"
-#include "render/platform/gl/load_report.h"
 
 namespace gl_backend {
 namespace {
 
-HRESULT Fail(const char* path, const std::string& reason) {
-  return ReportLoadFailure("mesh", path, reason);
-}
-
-std::size_t TriangleCount(const xfile::Mesh& mesh) {
-  return mesh.indices.size() / 3;
-}
-
-// Every index points at a vertex and every triangle has an attribute.
-bool Consistent(const xfile::Mesh& mesh) {
-  if (mesh.indices.size() % 3 != 0 || mesh.attributes.size() != TriangleCount(mesh))
-    return false;
-  return std::all_of(mesh.indices.begin(), mesh.indices.end(),
-                     [&](std::uint32_t i) { return i < mesh.vertices.size(); });
-}
-
-// Triangle numbers ordered by attribute, keeping the file's order within an attribute.
-std::vector<std::uint32_t> TrianglesByAttribute(const xfile::Mesh& mesh) {
-  std::vector<std::uint32_t> order(TriangleCount(mesh));
-  std::iota(order.begin(), order.end(), 0u);
-  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return mesh.attributes[a] < mesh.attributes[b];
-  });
-  return order;
-}
-
 template <typename T>
-GLsizeiptr Bytes(const std::vector<T>& v) {
+GLsizeiptr BufferBytes(const std::vector<T>& v) {
   return static_cast<GLsizeiptr>(v.size() * sizeof(T));
 }
 
@@ -58,58 +25,33 @@ void SetVertexLayout() {
 
 }  // namespace
 
-HRESULT GlMesh::Load(const std::shared_ptr<GlCore>& core, const char* path, ID3DXMesh** out) {
-  *out = nullptr;
-  std::string bytes;
-  std::string error;
-  xfile::Mesh mesh;
-  if (!image::ReadFile(path, bytes, error) || !xfile::Parse(bytes, mesh, error)) {
-    return Fail(path, error);
-  }
-  if (!Consistent(mesh))
-    return Fail(path, "inconsistent mesh data");
-  core->context.MakeCurrent();
-  *out = new GlMesh(core, mesh);
-  return D3D_OK;
-}
-
-GlMesh::GlMesh(std::shared_ptr<GlCore> core, const xfile::Mesh& mesh) : core_(std::move(core)) {
-  std::vector<std::uint32_t> indices;
-  indices.reserve(mesh.indices.size());
-  for (const std::uint32_t triangle : TrianglesByAttribute(mesh)) {
-    const std::uint32_t attribute = mesh.attributes[triangle];
-    if (subsets_.empty() || subsets_.back().attribute != attribute) {
-      subsets_.push_back(Subset{attribute, static_cast<std::uint32_t>(indices.size()), 0});
-    }
-    for (std::size_t corner = 0; corner < 3; ++corner) {
-      indices.push_back(mesh.indices[std::size_t{triangle} * 3 + corner]);
-    }
-    subsets_.back().count += 3;
-  }
+MeshAsset::MeshAsset(const DecodedMesh& mesh)
+    : subsets_(mesh.subsets),
+      bytes_(static_cast<std::size_t>(BufferBytes(mesh.vertices) + BufferBytes(mesh.indices))) {
   glGenVertexArrays(1, &vertexArray_);
   glGenBuffers(1, &vertexBuffer_);
   glGenBuffers(1, &indexBuffer_);
   glBindVertexArray(vertexArray_);
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-  glBufferData(GL_ARRAY_BUFFER, Bytes(mesh.vertices), mesh.vertices.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, BufferBytes(mesh.vertices), mesh.vertices.data(), GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, Bytes(indices), indices.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, BufferBytes(mesh.indices), mesh.indices.data(),
+               GL_STATIC_DRAW);
   SetVertexLayout();
   glBindVertexArray(0);
 }
 
-GlMesh::~GlMesh() {
-  core_->context.MakeCurrent();
+MeshAsset::~MeshAsset() {
   glDeleteVertexArrays(1, &vertexArray_);
   glDeleteBuffers(1, &vertexBuffer_);
   glDeleteBuffers(1, &indexBuffer_);
 }
 
-HRESULT GlMesh::DrawSubset(DWORD attribId) {
-  for (const Subset& subset : subsets_) {
+void MeshAsset::DrawSubset(DWORD attribId, FixedFunctionPipeline& pipeline) const {
+  for (const MeshSubset& subset : subsets_) {
     if (subset.attribute != attribId)
       continue;
-    core_->pipeline.PrepareDraw();
+    pipeline.PrepareDraw();
     glBindVertexArray(vertexArray_);
     const std::size_t offset = std::size_t{subset.first} * sizeof(std::uint32_t);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(subset.count), GL_UNSIGNED_INT,
@@ -117,6 +59,18 @@ HRESULT GlMesh::DrawSubset(DWORD attribId) {
     glBindVertexArray(0);
     break;
   }
+}
+
+GlMesh::GlMesh(std::shared_ptr<GlCore> core, AssetCache::Lease mesh)
+    : core_(std::move(core)), mesh_(std::move(mesh)) {}
+
+GlMesh::~GlMesh() {
+  // The lease may be the last: the buffers go with the context current.
+  core_->context.MakeCurrent();
+}
+
+HRESULT GlMesh::DrawSubset(DWORD attribId) {
+  mesh_.As<MeshAsset>().DrawSubset(attribId, core_->pipeline);
   return D3D_OK;
 }
 

@@ -1,18 +1,10 @@
-// Texture loading: file, JPEG decoding, upload with mip chain.
+// Texture upload with its whole mip chain, and the texture handles.
 #include "render/platform/gl/gl_texture.h"
 
-#include <string>
 #include <utility>
-
-#include "render/platform/formats/image.h"
-#include "render/platform/gl/load_report.h"
 
 namespace gl_backend {
 namespace {
-
-HRESULT Fail(const char* path, const std::string& reason) {
-  return ReportLoadFailure("texture", path, reason);
-}
 
 bool FitsTexture(const image::Image& picture) {
   GLint maxSize = 0;
@@ -20,47 +12,68 @@ bool FitsTexture(const image::Image& picture) {
   return picture.width <= maxSize && picture.height <= maxSize;
 }
 
+std::size_t LevelBytes(const image::Image& level) {
+  return level.rgba.size();
+}
+
 // Rows go up in the order decoded, so the image's top row lands at t = 0.
-GLuint Upload(const image::Image& picture) {
+void UploadLevels(const DecodedTexture& texture, bool immutableStorage) {
+  const auto levels = static_cast<GLsizei>(texture.levels.size());
+  const image::Image& base = texture.levels.front();
+  if (immutableStorage) {
+    glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, base.width, base.height);
+  } else {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
+  }
+  for (GLint level = 0; level < levels; ++level) {
+    const image::Image& picture = texture.levels[static_cast<std::size_t>(level)];
+    if (immutableStorage) {
+      glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, picture.width, picture.height, GL_RGBA,
+                      GL_UNSIGNED_BYTE, picture.rgba.data());
+    } else {
+      glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, picture.width, picture.height, 0, GL_RGBA,
+                   GL_UNSIGNED_BYTE, picture.rgba.data());
+    }
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<TextureAsset> TextureAsset::Upload(const DecodedTexture& texture,
+                                                   bool immutableStorage, std::string& error) {
+  const image::Image& base = texture.levels.front();
+  if (!FitsTexture(base)) {
+    error = "image " + std::to_string(base.width) + "x" + std::to_string(base.height) +
+            " exceeds the largest texture size";
+    return nullptr;
+  }
   GLuint name = 0;
   GLint previous = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
   glGenTextures(1, &name);
   glBindTexture(GL_TEXTURE_2D, name);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.width, picture.height, 0, GL_RGBA,
-               GL_UNSIGNED_BYTE, picture.rgba.data());
-  glGenerateMipmap(GL_TEXTURE_2D);
+  UploadLevels(texture, immutableStorage);
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
-  return name;
+  std::size_t bytes = 0;
+  for (const image::Image& level : texture.levels)
+    bytes += LevelBytes(level);
+  return std::unique_ptr<TextureAsset>(new TextureAsset(name, bytes));
 }
 
-}  // namespace
-
-HRESULT GlTexture::Load(const std::shared_ptr<GlCore>& core, const char* path,
-                        IDirect3DTexture9** out) {
-  *out = nullptr;
-  std::string bytes;
-  std::string error;
-  image::Image picture;
-  if (!image::ReadFile(path, bytes, error) || !image::DecodeJpeg(bytes, picture, error)) {
-    return Fail(path, error);
-  }
-  core->context.MakeCurrent();
-  if (!FitsTexture(picture)) {
-    return Fail(path, "image " + std::to_string(picture.width) + "x" +
-                          std::to_string(picture.height) + " exceeds the largest texture size");
-  }
-  *out = new GlTexture(core, Upload(picture));
-  return D3D_OK;
+TextureAsset::~TextureAsset() {
+  glDeleteTextures(1, &name_);
 }
 
-GlTexture::GlTexture(std::shared_ptr<GlCore> core, GLuint name)
-    : core_(std::move(core)), name_(name) {}
+GlTexture::GlTexture(std::shared_ptr<GlCore> core, AssetCache::Lease texture)
+    : core_(std::move(core)), texture_(std::move(texture)) {}
 
 GlTexture::~GlTexture() {
   core_->context.MakeCurrent();
-  core_->pipeline.ForgetTexture(name_);
-  glDeleteTextures(1, &name_);
+  // Another handle on the same texture may be the bound one: that binding stays.
+  if (core_->boundTexture == this) {
+    core_->pipeline.ForgetTexture(Name());
+    core_->boundTexture = nullptr;
+  }
 }
 
 }  // namespace gl_backend
