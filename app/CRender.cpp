@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/platform/win32.h"
+#include "app/run_options.h"
 #include "control/System1T1P.h"
 #include "control/System2T2P.h"
 #include "render/CInitD3D.h"
@@ -49,11 +50,12 @@ bool NewPress(int vk, bool& held) {
   return NewPress(GetAsyncKeyState(vk), held);
 }
 
-std::unique_ptr<System1T1P> MakeCrossing(const SystemMakers& makers) {
+// A new system of each kind, from its maker when there is one.
+std::unique_ptr<System1T1P> NewCrossing(const SystemMakers& makers) {
   return makers.crossing != nullptr ? makers.crossing() : std::make_unique<System1T1P>();
 }
 
-std::unique_ptr<System2T2P> MakeCrossroads(const SystemMakers& makers) {
+std::unique_ptr<System2T2P> NewCrossroads(const SystemMakers& makers) {
   return makers.crossroads != nullptr ? makers.crossroads() : std::make_unique<System2T2P>();
 }
 
@@ -61,22 +63,22 @@ std::unique_ptr<System2T2P> MakeCrossroads(const SystemMakers& makers) {
 
 std::vector<LoadRequest> FirstDisplayLoads() {
   LoadRecorder recorder;
-  // The crossroads' display, as the constructor below makes it; the screen size loads nothing.
-  const system2Shower display(&recorder, 1024, 768);
+  // The display the constructor below makes first; the screen size loads nothing.
+  if (RunOptions().system == LightSystemKind::crossing) {
+    const system1Shower display(&recorder, 1024, 768);
+  } else {
+    const system2Shower display(&recorder, 1024, 768);
+  }
   return recorder.Requests();
 }
 
 CRender::CRender(HWND hWnd, SystemMakers systemMakers)
     : init(std::make_unique<CInitD3D>(hWnd)), device(init->GetDevice()), makers(systemMakers) {
-  auto crossroads = MakeCrossroads(makers);
-  auto display = std::make_unique<system2Shower>(device, init->get_width(), init->get_height());
-  system2 = crossroads.get();
-  system1 = nullptr;
-  system = std::move(crossroads);
-  shower = std::move(display);
-  system->Registershower(shower.get());
-  activesystem = 1;
-  history.Clear(safety::Kind::crossroads);
+  if (RunOptions().system == LightSystemKind::crossing) {
+    MakeCrossing();
+  } else {
+    MakeCrossroads();
+  }
 }
 
 CRender::~CRender() {
@@ -93,28 +95,37 @@ void CRender::DropCurrent() {
 
 void CRender::SwitchSystem() {
   DropCurrent();
-  const int width = init->get_width();
-  const int height = init->get_height();
   if (activesystem == 1) {
-    auto crossing = MakeCrossing(makers);
-    shower = std::make_unique<system1Shower>(device, width, height);
-    system1 = crossing.get();
-    system = std::move(crossing);
+    MakeCrossing();
   } else {
-    auto crossroads = MakeCrossroads(makers);
-    shower = std::make_unique<system2Shower>(device, width, height);
-    system2 = crossroads.get();
-    system = std::move(crossroads);
+    MakeCrossroads();
   }
+}
+
+void CRender::MakeCrossing() {
+  auto crossing = NewCrossing(makers);
+  shower = std::make_unique<system1Shower>(device, init->get_width(), init->get_height());
+  system1 = crossing.get();
+  // The other kind is gone; its reference is cleared rather than left dangling.
+  system2 = nullptr;
+  system = std::move(crossing);
   system->Registershower(shower.get());
-  // The kind left behind is gone; its reference is cleared rather than left dangling.
-  if (activesystem == 1) {
-    system2 = nullptr;
-  } else {
-    system1 = nullptr;
-  }
-  activesystem = activesystem == 1 ? 0 : 1;
-  // The new system's plan starts anew.
+  activesystem = 0;
+  StartPlan();
+}
+
+void CRender::MakeCrossroads() {
+  auto crossroads = NewCrossroads(makers);
+  shower = std::make_unique<system2Shower>(device, init->get_width(), init->get_height());
+  system2 = crossroads.get();
+  system1 = nullptr;
+  system = std::move(crossroads);
+  system->Registershower(shower.get());
+  activesystem = 1;
+  StartPlan();
+}
+
+void CRender::StartPlan() {
   history.Clear(activesystem == 1 ? safety::Kind::crossroads : safety::Kind::crossing);
   watched = false;
 }

@@ -29,7 +29,8 @@ struct SystemMakers {
 
 class CRender {
  public:
-  // Creates the graphics setup for `hWnd`, then the crossroads and its display, registered on it.
+  // Creates the graphics setup for `hWnd`, then the light system the run's options choose (the
+  // crossroads unless they say otherwise), made by `makers`, and its display, registered on it.
   explicit CRender(HWND hWnd, SystemMakers makers = {});
   // Unregisters the display, then destroys the system, the display and the graphics setup.
   ~CRender();
@@ -98,6 +99,12 @@ class CRender {
   void ShowPlan();
   // Takes the current system's next step when it has fallen due, and schedules the following one.
   void StepWhenDue();
+  // Makes a new pedestrian crossing and its display, registered on it, the current pair.
+  void MakeCrossing();
+  // Makes a new crossroads and its display, registered on it, the current pair.
+  void MakeCrossroads();
+  // Starts the signal plan of the system just made.
+  void StartPlan();
   // Destroys the current system and its display, keeping the other fields.
   void DropCurrent();
 

@@ -8,7 +8,14 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iomanip>
+#include <memory>
+#include <optional>
 #include <ostream>
+#include <sstream>
+#include <string_view>
+
+#include "app/usage.h"
 
 #ifndef KZ_VERSION
 #define KZ_VERSION "unknown"
@@ -16,34 +23,49 @@
 
 namespace {
 
-constexpr const char* kDescription =
-    "Kreuzvia simulates the control of traffic lights and shows them as a 3D street at night.";
+// The keys and exit statuses, as the help's footer lists them.
+std::string Footer() {
+  std::ostringstream text;
+  text << "Keys:\n";
+  for (const usage::Key& key : usage::kKeys)
+    text << "  " << std::left << std::setw(14) << key.key << key.action << '\n';
+  text << "\nExit status:";
+  for (const usage::ExitStatus& exit : usage::kExitStatuses)
+    text << "\n  " << exit.status << "  " << exit.meaning;
+  return text.str();
+}
 
-constexpr const char* kFooter = R"(Keys:
-  R             pedestrian request (pedestrian crossing)
-  O             switch off, or leave blink mode
-  A             switch on (from off)
-  B             blink mode (from off)
-  E / W         show / hide the additional light models
-  Num+ / Num-   raise / lower the simulation speed
-  Num0          standard speed
-  S             switch to the other light system
-  T             show / hide the signal plan
-  P             pause / resume the simulated clock
-  N             next step at once (while paused)
-  Up / Down     walk forward / back
-  Left / Right  turn left / right
-  Escape        quit
+// Help without CLI11's notes on exclusions and checks: each option with its argument, if any.
+class HelpFormatter : public CLI::Formatter {
+ public:
+  HelpFormatter() { column_width(32); }
+  std::string make_option_opts(const CLI::Option* option) const override {
+    return option->get_type_size() == 0 ? std::string() : " " + option->get_type_name();
+  }
+};
 
-Recorder (--headless): runs the light system on the simulated clock without a window, as fast as
-it can, through the program's own frame logic with a fixed frame time, e.g.
-  kreuzvia --headless --system crossing --seconds 60 --keys "R@10" --trace - --plan plan.svg
-
-Exit status:
-  0  ended with Escape or by closing the window; the recorder or --verify found no broken rule
-  1  the graphics could not be set up, or an output file could not be written
-  2  the command line was not understood
-  3  a safety rule was broken (recorder, --verify))";
+// The display, the first system and the data folder.
+void DeclareDesktopOptions(CLI::App& app, ProgramOptions& options) {
+  auto* window = app.add_flag_callback(
+      "--window", [&options] { options.display = DisplayMode::window; },
+      "Open a 1024x768 window; no change of the display mode.");
+  app.add_flag_callback(
+         "--fullscreen-desktop", [&options] { options.display = DisplayMode::fullscreenDesktop; },
+         "Fill the screen at the desktop's own resolution; the picture is scaled to fit.")
+      ->excludes(window);
+  app.add_option_function<std::string>(
+         "--system",
+         [&options](const std::string& name) {
+           options.system =
+               name == "crossing" ? LightSystemKind::crossing : LightSystemKind::crossroads;
+         },
+         "The light system to start with (default: crossroads).")
+      ->check(CLI::IsMember({"crossing", "crossroads"}).description(""))
+      ->type_name("crossing|crossroads");
+  app.add_option("--data", options.dataDir, "Read the models/ and textures/ in DIR.")
+      ->check(CLI::Validator(CLI::ExistingDirectory).description(""))
+      ->type_name("DIR");
+}
 
 // The keys --keys may press, as the trace names them.
 constexpr const char* kRecorderKeys = "ROABS+-0";
@@ -149,57 +171,57 @@ constexpr int kMaxFramesPerSecond = 10000;
 void DeclareFrameRateOptions(CLI::App& app, ProgramOptions& options) {
   app.add_option("--max-fps", options.maxFps,
                  "At most N frames per second, sleeping in between (default: as many as can be "
-                 "drawn)")
+                 "drawn).")
       ->type_name("N")
-      ->check(CLI::Range(1, kMaxFramesPerSecond));
-  app.add_flag("--vsync", options.vsync, "Present each frame on the display's vertical retrace");
-}
-
-void DeclareSystemOption(CLI::App& app, ProgramOptions& options) {
-  app.add_option_function<std::string>(
-         "--system",
-         [&options](const std::string& name) {
-           if (name != "crossing" && name != "crossroads")
-             Reject("--system", "\"" + name + "\": expected crossing or crossroads");
-           options.system =
-               name == "crossing" ? LightSystemKind::crossing : LightSystemKind::crossroads;
-         },
-         "The light system to start with (default crossroads)")
-      ->option_text("crossing|crossroads");
+      ->check(CLI::Range(1, kMaxFramesPerSecond).description(""));
+  app.add_flag("--vsync", options.vsync, "Present each frame on the display's vertical retrace.");
 }
 
 void DeclareRecorderOptions(CLI::App& app, ProgramOptions& options) {
-  CLI::Option* headless =
-      app.add_flag("--headless", options.headless,
-                   "Run without a window and write what happens (the recorder options below)");
+  CLI::Option* headless = app.add_flag(
+      "--headless", options.headless,
+      "Run the light system without a window as fast as it can and write what happens.");
   const auto recorder = [&](CLI::Option* option) {
     option->needs(headless);
     option->group("Recorder");
   };
-  recorder(app.add_option("--seconds", options.seconds, "Simulated seconds to run (default 120)")
+  recorder(app.add_option("--seconds", options.seconds, "Run S simulated seconds (default: 120).")
+               ->type_name("S")
                ->check(Within(0.0, 1e12, true)));
-  recorder(app.add_option("--speed", options.speed, "Speed of the simulated clock (default 1)")
-               ->check(Within(0.0, 10.0, false)));
-  recorder(app.add_option("--frame-ms", options.frameMs, "Frame time in ms (default 16.667)")
+  recorder(
+      app.add_option("--speed", options.speed, "Run the simulated clock at speed X (default: 1).")
+          ->type_name("X")
+          ->check(Within(0.0, 10.0, false)));
+  recorder(app.add_option("--frame-ms", options.frameMs,
+                          "Take frames of F milliseconds (default: 16.667).")
+               ->type_name("F")
                ->check(Within(0.0, 60000.0, false)));
-  recorder(app.add_option("--keys", "Key presses at simulated seconds, e.g. \"R@5,O@60,B@62\"")
+  recorder(app.add_option("--keys", "Press keys at simulated seconds, e.g. R@5,O@60,B@62.")
                ->each([&options](const std::string& list) { ParseKeyList(list, options.keys); })
                ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
-               ->option_text("KEY@SECONDS,..."));
-  recorder(app.add_option("--trace", options.trace,
-                          "One CSV row per lamp change and key press; - for standard output"));
-  recorder(app.add_option("--plan", options.plan, "The signal plan as .svg, .png or .pdf"));
-  recorder(app.add_option("--screenshot", "The 3D scene at a simulated time, 1024x768, repeatable")
-               ->each([&options](const std::string& text) {
-                 options.screenshots.push_back(ParseScreenshot(text));
-               })
-               ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
-               ->option_text("SECONDS:FILE.png"));
+               ->type_name("KEY@T,..."));
+  recorder(
+      app.add_option(
+             "--trace", options.trace,
+             "Write one CSV row per lamp change and key press to FILE (- for standard output).")
+          ->type_name("FILE"));
+  recorder(app.add_option("--plan", options.plan,
+                          "Write the signal plan of the run to FILE (.svg, .png or .pdf).")
+               ->type_name("FILE"));
+  recorder(
+      app.add_option("--screenshot",
+                     "Write the 3D scene at simulated second T as a 1024x768 PNG (repeatable).")
+          ->each([&options](const std::string& text) {
+            options.screenshots.push_back(ParseScreenshot(text));
+          })
+          ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+          ->type_name("T:FILE.png"));
 }
 
 void DeclareVerifyOption(CLI::App& app, ProgramOptions& options) {
-  app.add_flag("--verify", options.verify,
-               "Check both light systems in every reachable state under every input, and exit");
+  app.add_flag(
+      "--verify", options.verify,
+      "Check both light systems in every state they can reach under every input, and exit.");
   app.get_option("--verify")->excludes("--headless");
 }
 
@@ -243,11 +265,14 @@ void CheckRecorderRun(const ProgramOptions& options) {
 }
 
 void Declare(CLI::App& app, ProgramOptions& options) {
-  app.description(kDescription);
-  app.footer(kFooter);
-  app.set_version_flag("--version", std::string("kreuzvia ") + KZ_VERSION);
+  app.description(usage::kSummary);
+  app.footer(Footer());
+  app.formatter(std::make_shared<HelpFormatter>());
+  app.set_version_flag("--version", std::string("kreuzvia ") + KZ_VERSION,
+                       "Print the version and exit.");
+  app.set_help_flag("-h,--help", "Print this help and exit.");
+  DeclareDesktopOptions(app, options);
   DeclareFrameRateOptions(app, options);
-  DeclareSystemOption(app, options);
   DeclareRecorderOptions(app, options);
   DeclareVerifyOption(app, options);
   app.final_callback([&options] {
@@ -276,4 +301,21 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     result.exitStatus = kUsageExitStatus;
   }
   return result;
+}
+
+std::vector<OptionHelp> DescribeOptions() {
+  ProgramOptions options;
+  CLI::App app{"", "kreuzvia"};
+  Declare(app, options);
+  std::vector<OptionHelp> described;
+  for (const CLI::Option* option : app.get_options()) {
+    const bool flag = option->get_type_size() == 0;
+    described.push_back({option->get_name(false, true), flag ? "" : option->get_type_name(),
+                         option->get_description()});
+  }
+  return described;
+}
+
+const char* ProgramVersion() {
+  return KZ_VERSION;
 }

@@ -278,7 +278,8 @@ int RunRecorder(const ProgramOptions& unsorted, SystemMakers makers) {
     }
   }
   CRender& render = program.Render();
-  if (options.system == LightSystemKind::crossing)
+  // The renderer starts with the system the run's options name, where they were handed over.
+  if ((render.get_activesystem() == 0) != (options.system == LightSystemKind::crossing))
     render.SwitchSystem();
   render.SetSpeed(static_cast<float>(options.speed));
   std::unique_ptr<PlanRecording> plan;

@@ -79,9 +79,10 @@ std::string StateKey(CRender& render) {
 class Replay {
  public:
   Replay(safety::Kind kind, SystemMakers makers) : program_(makers) {
-    program_.Render().SetViolationReports(false);
-    if (kind == safety::Kind::crossing)
-      program_.Render().SwitchSystem();
+    CRender& render = program_.Render();
+    render.SetViolationReports(false);
+    if ((render.get_activesystem() == 0) != (kind == safety::Kind::crossing))
+      render.SwitchSystem();
   }
 
   void Frame(std::uint8_t inputs) {

@@ -1,6 +1,6 @@
 // The OpenGL device drawn and read back: lighting against the fixed-function formulas, the light's
 // range, depth, culling, texture orientation, mesh subsets, pre-transformed coloured triangles with
-// alpha blending, and the full-screen switch.
+// alpha blending, the full-screen switch and the desktop-filling full screen.
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -501,6 +501,45 @@ TEST_F(GlDrawTest, FullScreenDeviceTakesTheBackBufferSizeAndGivesTheScreenBack) 
   EXPECT_EQ(height, 768);
   Device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
   EXPECT_TRUE(Near(scene_.Pixel(1023, 767), Rgb{0, 255, 0}, 0));
+  scene_.ReleaseDevice();
+  EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN, 0u);
+}
+
+// Filling the desktop: no mode switch; the back buffer scaled to fit with its shape kept, bars
+// beside it black, clears and their rectangles inside the picture; the window given back after.
+TEST_F(GlDrawTest, DesktopFullScreenScalesTheBackBufferBetweenBlackBars) {
+  SDL_DisplayMode desktop{};
+  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0) << SDL_GetError();
+  GlOptions options;
+  options.fullscreenDesktop = true;
+  // A square back buffer: the picture is as high as the screen, in the middle of it.
+  ASSERT_TRUE(scene_.Open(400, 400, false, options)) << scene_.Error();
+  auto* window = static_cast<SDL_Window*>(NativeWindowOf(scene_.Window()));
+  int width = 0, height = 0;
+  SDL_GL_GetDrawableSize(window, &width, &height);
+  ASSERT_EQ(width, desktop.w);
+  ASSERT_EQ(height, desktop.h);
+  SDL_DisplayMode now{};
+  SDL_GetCurrentDisplayMode(0, &now);
+  EXPECT_EQ(now.w, desktop.w);
+  EXPECT_EQ(now.h, desktop.h);
+  ASSERT_GT(width, height);
+  const int left = (width - height) / 2;
+  const int right = left + height - 1;
+  // The first frame presented gives the drawable its new size, as in the program.
+  Device()->Present(nullptr, nullptr, nullptr, nullptr);
+  Device()->Clear(0, nullptr, D3DCLEAR_TARGET, kBlue, 1.0f, 0);
+  const D3DRECT topLeft{0, 0, 200, 200};
+  Device()->Clear(1, &topLeft, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+  const Rgb black{0, 0, 0}, blue{0, 0, 255}, red{255, 0, 0};
+  EXPECT_TRUE(Near(scene_.Pixel(0, height / 2), black, 0));
+  EXPECT_TRUE(Near(scene_.Pixel(left - 1, height / 2), black, 0));
+  EXPECT_TRUE(Near(scene_.Pixel(right + 1, 0), black, 0));
+  EXPECT_TRUE(Near(scene_.Pixel(width - 1, height - 1), black, 0));
+  EXPECT_TRUE(Near(scene_.Pixel(left, 0), red, 0));
+  EXPECT_TRUE(Near(scene_.Pixel(left + height / 2 - 2, height / 2 - 2), red, 0));
+  EXPECT_TRUE(Near(scene_.Pixel(left + height / 2 + 2, 2), blue, 0));
+  EXPECT_TRUE(Near(scene_.Pixel(right, height - 1), blue, 0));
   scene_.ReleaseDevice();
   EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN, 0u);
 }

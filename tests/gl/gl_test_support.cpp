@@ -171,10 +171,14 @@ void GlScene::Close() {
 
 Rgb GlScene::Pixel(int x, int y) const {
   std::uint8_t rgba[4] = {};
+  int drawableWidth = 0;
+  int drawableHeight = height_;
+  if (auto* window = static_cast<SDL_Window*>(NativeWindowOf(window_)))
+    SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
   glFinish();
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadBuffer(GL_BACK);
-  glReadPixels(x, height_ - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  glReadPixels(x, drawableHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
   return Rgb{rgba[0], rgba[1], rgba[2]};
 }
 

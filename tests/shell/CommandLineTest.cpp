@@ -1,13 +1,16 @@
 // The command line: help, version and usage errors end the program with the right status and
-// say so on the right stream; no options means the plain program; the recorder's and the check's
-// options are read into their fields, and every malformed one is a usage error naming it.
+// say so on the right stream; no options means the plain program; the options choose the display,
+// the first system and the data folder; the recorder's and the check's options are read into their
+// fields, and every malformed one is a usage error naming it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/options.h"
+#include "app/usage.h"
 
 namespace {
 
@@ -52,14 +55,69 @@ TEST(CommandLine, VersionNamesTheProgram) {
   EXPECT_EQ(outcome.out.back(), '\n');
 }
 
-TEST(CommandLine, UnknownOptionsAndArgumentsAreUsageErrors) {
-  for (const char* arg : {"--bogus", "-x", "stray"}) {
-    const Outcome outcome = Parse({arg});
-    EXPECT_EQ(outcome.commandLine.exitStatus, kUsageExitStatus) << arg;
-    EXPECT_EQ(outcome.out, "") << arg;
+TEST(CommandLine, HelpDescribesEveryOptionKeyAndExitStatus) {
+  const std::string help = Parse({"--help"}).out;
+  for (const OptionHelp& option : DescribeOptions())
+    EXPECT_NE(help.find(option.names), std::string::npos) << option.names;
+  for (const usage::Key& key : usage::kKeys)
+    EXPECT_NE(help.find(key.action), std::string::npos) << key.key;
+  for (const usage::ExitStatus& exit : usage::kExitStatuses)
+    EXPECT_NE(help.find(exit.meaning), std::string::npos) << exit.status;
+}
+
+struct Chosen {
+  std::vector<const char*> args;
+  DisplayMode display;
+  LightSystemKind system;
+  std::string dataDir;
+};
+
+TEST(CommandLine, OptionsChooseDisplaySystemAndData) {
+  const std::string here = std::filesystem::current_path().string();
+  const std::vector<Chosen> rows = {
+      {{}, DisplayMode::fullscreen, LightSystemKind::crossroads, ""},
+      {{"--window"}, DisplayMode::window, LightSystemKind::crossroads, ""},
+      {{"--fullscreen-desktop"}, DisplayMode::fullscreenDesktop, LightSystemKind::crossroads, ""},
+      {{"--system", "crossing"}, DisplayMode::fullscreen, LightSystemKind::crossing, ""},
+      {{"--system=crossroads"}, DisplayMode::fullscreen, LightSystemKind::crossroads, ""},
+      {{"--window", "--system", "crossing", "--data", here.c_str()},
+       DisplayMode::window,
+       LightSystemKind::crossing,
+       here},
+  };
+  for (const Chosen& row : rows) {
+    const Outcome outcome = Parse(row.args);
+    const std::string line = row.args.empty() ? "(none)" : row.args[0];
+    ASSERT_FALSE(outcome.commandLine.exitStatus.has_value()) << line << ": " << outcome.err;
+    EXPECT_EQ(outcome.commandLine.options.display, row.display) << line;
+    EXPECT_EQ(outcome.commandLine.options.system, row.system) << line;
+    EXPECT_EQ(outcome.commandLine.options.dataDir, row.dataDir) << line;
+  }
+}
+
+// Every mistake gives one line naming it, then the usage, on standard error, and status 2.
+TEST(CommandLine, UnknownOptionsArgumentsAndBadValuesAreUsageErrors) {
+  const std::vector<std::vector<const char*>> mistakes = {
+      {"--bogus"},
+      {"-x"},
+      {"stray"},
+      {"--system"},
+      {"--system", "Crossing"},
+      {"--system", "0"},
+      {"--system", ""},
+      {"--data"},
+      {"--data", "/no/such/folder/kreuzvia"},
+      {"--window", "--fullscreen-desktop"},
+  };
+  for (const std::vector<const char*>& args : mistakes) {
+    const Outcome outcome = Parse(args);
+    const std::string line =
+        args[0] + std::string(args.size() > 1 ? " " : "") + (args.size() > 1 ? args[1] : "");
+    EXPECT_EQ(outcome.commandLine.exitStatus, kUsageExitStatus) << line;
+    EXPECT_EQ(outcome.out, "") << line;
     const std::string firstLine = outcome.err.substr(0, outcome.err.find('\n'));
     EXPECT_EQ(firstLine.rfind("kreuzvia: ", 0), 0u) << outcome.err;
-    EXPECT_NE(outcome.err.find("Usage:"), std::string::npos) << arg;
+    EXPECT_NE(outcome.err.find("Usage:", firstLine.size()), std::string::npos) << line;
   }
 }
 
@@ -123,7 +181,6 @@ TEST(CommandLine, MalformedRecorderOptionsAreUsageErrorsNamingTheItem) {
       {{"--headless", "--speed", "10.5"}, "--speed"},
       {{"--headless", "--frame-ms", "nan"}, "--frame-ms"},
       {{"--headless", "--speed", "0.01", "--frame-ms", "0.001"}, "frames"},
-      {{"--headless", "--system", "Crossing"}, "expected crossing or crossroads"},
       {{"--headless", "--plan", "plan.gif"}, ".svg, .png or .pdf"},
       {{"--headless", "--screenshot", "12"}, "bad value \"12\""},
       {{"--headless", "--screenshot", "x:a.png"}, "bad value \"x:a.png\""},

@@ -11,6 +11,7 @@
 
 #include "app/CRender.h"
 #include "app/platform/win32.h"
+#include "app/run_options.h"
 #include "control/Lightsystem.h"
 #include "tests/control/ControlTestSupport.h"
 #include "tests/support/fake_window.h"
@@ -53,6 +54,15 @@ inline D3DMATRIX LastView() {
   }
   return view;
 }
+
+// Options of the run for one test; the defaults again afterwards.
+class ScopedRunOptions {
+ public:
+  explicit ScopedRunOptions(const ProgramOptions& options) { SetRunOptions(options); }
+  ~ScopedRunOptions() { SetRunOptions({}); }
+  ScopedRunOptions(const ScopedRunOptions&) = delete;
+  ScopedRunOptions& operator=(const ScopedRunOptions&) = delete;
+};
 
 // A renderer on the recording device and the scripted window, published in g_render.
 class RendererTest : public ::testing::Test {
