@@ -1,17 +1,25 @@
-// The program: reads the command line, then runs the entry and frame loop on the SDL2 window
-// backend and the OpenGL drawing backend.
+// The program: reads the command line, finds the data, then runs the entry and frame loop on the
+// SDL2 window backend and the OpenGL drawing backend, or the recorder or the exhaustive check
+// without a screen.
+#include <cstdlib>
 #include <iostream>
 
 #include "app/CRender.h"
 #include "app/WinMain.h"
+#include "app/data_folder.h"
+#include "app/headless/recorder.h"
+#include "app/headless/verify.h"
 #include "app/options.h"
 #include "app/platform/sdl/sdl_window.h"
+#include "app/run_options.h"
+#include "render/platform/device_backend.h"
 #include "render/platform/gl/gl_backend.h"
 
 namespace {
 
 GlOptions GraphicsOptions(const ProgramOptions& options) {
   GlOptions graphics;
+  graphics.fullscreenDesktop = options.display == DisplayMode::fullscreenDesktop;
   graphics.vsync = options.vsync;
   graphics.maxFps = options.maxFps;
   return graphics;
@@ -23,8 +31,15 @@ int main(int argc, char** argv) {
   const CommandLine commandLine = ParseCommandLine(argc, argv, std::cout, std::cerr);
   if (commandLine.exitStatus)
     return *commandLine.exitStatus;
+  const ProgramOptions& options = commandLine.options;
+  if (options.verify)
+    return headless::RunVerify(std::cout);
+  SetRunOptions(options);
+  SetAssetFolder(ChooseAssetFolder(options.dataDir, std::getenv("KREUZVIA_DATA"), std::cerr));
+  if (options.headless)
+    return headless::RunRecorder(options);
   // Both backends outlive everything WinMain creates, including a renderer left behind by Escape.
-  static GlGraphicsBackend graphics(GraphicsOptions(commandLine.options));
+  static GlGraphicsBackend graphics(GraphicsOptions(options));
   // The first display's files are decoded while SDL starts and WinMain makes the window and the
   // device.
   graphics.StartPrefetch(FirstDisplayLoads());

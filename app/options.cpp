@@ -4,7 +4,18 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <iomanip>
+#include <memory>
+#include <optional>
 #include <ostream>
+#include <sstream>
+#include <string_view>
+
+#include "app/usage.h"
 
 #ifndef KZ_VERSION
 #define KZ_VERSION "unknown"
@@ -12,26 +23,147 @@
 
 namespace {
 
-constexpr const char* kDescription =
-    "Kreuzvia simulates the control of traffic lights and shows them as a 3D street at night.";
+// The keys and exit statuses, as the help's footer lists them.
+std::string Footer() {
+  std::ostringstream text;
+  text << "Keys:\n";
+  for (const usage::Key& key : usage::kKeys)
+    text << "  " << std::left << std::setw(14) << key.key << key.action << '\n';
+  text << "\nExit status:";
+  for (const usage::ExitStatus& exit : usage::kExitStatuses)
+    text << "\n  " << exit.status << "  " << exit.meaning;
+  return text.str();
+}
 
-constexpr const char* kFooter = R"(Keys:
-  R             pedestrian request (pedestrian crossing)
-  O             switch off, or leave blink mode
-  A             switch on (from off)
-  B             blink mode (from off)
-  E / W         show / hide the additional light models
-  Num+ / Num-   raise / lower the simulation speed
-  Num0          standard speed
-  S             switch to the other light system
-  Up / Down     walk forward / back
-  Left / Right  turn left / right
-  Escape        quit
+// Help without CLI11's notes on exclusions and checks: each option with its argument, if any.
+class HelpFormatter : public CLI::Formatter {
+ public:
+  HelpFormatter() { column_width(32); }
+  std::string make_option_opts(const CLI::Option* option) const override {
+    return option->get_type_size() == 0 ? std::string() : " " + option->get_type_name();
+  }
+};
 
-Exit status:
-  0  ended with Escape or by closing the window
-  1  the graphics could not be set up
-  2  the command line was not understood)";
+// The display, the first system and the data folder.
+void DeclareDesktopOptions(CLI::App& app, ProgramOptions& options) {
+  auto* window = app.add_flag_callback(
+      "--window", [&options] { options.display = DisplayMode::window; },
+      "Open a 1024x768 window; no change of the display mode.");
+  app.add_flag_callback(
+         "--fullscreen-desktop", [&options] { options.display = DisplayMode::fullscreenDesktop; },
+         "Fill the screen at the desktop's own resolution; the picture is scaled to fit.")
+      ->excludes(window);
+  app.add_option_function<std::string>(
+         "--system",
+         [&options](const std::string& name) {
+           options.system =
+               name == "crossing" ? LightSystemKind::crossing : LightSystemKind::crossroads;
+         },
+         "The light system to start with (default: crossroads).")
+      ->check(CLI::IsMember({"crossing", "crossroads"}).description(""))
+      ->type_name("crossing|crossroads");
+  app.add_option("--data", options.dataDir, "Read the models/ and textures/ in DIR.")
+      ->check(CLI::Validator(CLI::ExistingDirectory).description(""))
+      ->type_name("DIR");
+}
+
+// The keys --keys may press, as the trace names them.
+constexpr const char* kRecorderKeys = "ROABS+-0";
+
+// The largest number of frames a recorder run may take (about ten minutes on one core).
+constexpr double kMostFrames = 2e9;
+
+// A finite number in all of `text`, or nothing.
+std::optional<double> Number(std::string_view text) {
+  double value = 0.0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || stop != end || !std::isfinite(value))
+    return std::nullopt;
+  return value;
+}
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && text.front() == ' ')
+    text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ')
+    text.remove_suffix(1);
+  return text;
+}
+
+// A usage error; inside an option's own check, CLI11 puts the option's name in front itself.
+[[noreturn]] void Reject(const std::string& why) {
+  throw CLI::ValidationError(why);
+}
+
+[[noreturn]] void Reject(const std::string& option, const std::string& why) {
+  throw CLI::ValidationError(option, why);
+}
+
+// "R@5" into a key press; a usage error naming the item otherwise.
+KeyPress ParseKeyItem(std::string_view item) {
+  const std::string quoted = "\"" + std::string(item) + "\"";
+  const std::size_t at = item.find('@');
+  if (at != 1 || item.size() < 3)
+    Reject("bad item " + quoted + ": write KEY@SECONDS, e.g. R@5");
+  const char key = static_cast<char>(std::toupper(static_cast<unsigned char>(item[0])));
+  if (std::strchr(kRecorderKeys, key) == nullptr || key == '\0')
+    Reject("bad item " + quoted + ": the key is one of R O A B S + - 0");
+  const std::optional<double> time = Number(item.substr(2));
+  if (!time || *time < 0.0)
+    Reject("bad item " + quoted + ": the time is a number of seconds, 0 or more");
+  return KeyPress{*time, key};
+}
+
+void ParseKeyList(const std::string& list, std::vector<KeyPress>& keys) {
+  std::string_view rest = list;
+  while (true) {
+    const std::size_t comma = rest.find(',');
+    keys.push_back(ParseKeyItem(Trimmed(rest.substr(0, comma))));
+    if (comma == std::string_view::npos)
+      break;
+    rest.remove_prefix(comma + 1);
+  }
+  std::stable_sort(keys.begin(), keys.end(),
+                   [](const KeyPress& a, const KeyPress& b) { return a.time < b.time; });
+}
+
+ScreenshotRequest ParseScreenshot(const std::string& text) {
+  const std::size_t colon = text.find(':');
+  const std::string quoted = "\"" + text + "\"";
+  const std::optional<double> time =
+      colon == std::string::npos ? std::nullopt : Number(std::string_view(text).substr(0, colon));
+  if (!time || *time < 0.0)
+    Reject("bad value " + quoted + ": write SECONDS:FILE.png, e.g. 12:crossing.png");
+  const std::string path = text.substr(colon + 1);
+  if (path.size() < 5 || path.compare(path.size() - 4, 4, ".png") != 0)
+    Reject("bad value " + quoted + ": the file name ends in .png");
+  return ScreenshotRequest{*time, path};
+}
+
+// The file name's extension in lower case, with its dot.
+std::string Extension(const std::string& path) {
+  const std::size_t dot = path.find_last_of("./");
+  if (dot == std::string::npos || path[dot] != '.')
+    return {};
+  std::string extension = path.substr(dot);
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension;
+}
+
+// A check that the option's number lies in (low, high] (or [low, high] with `withLow`).
+CLI::Validator Within(double low, double high, bool withLow) {
+  return CLI::Validator(
+      [=](const std::string& text) -> std::string {
+        const std::optional<double> value = Number(Trimmed(text));
+        if (value && (*value > low || (withLow && *value == low)) && *value <= high)
+          return {};
+        return "expected a number " + std::string(withLow ? "from " : "above ") +
+               CLI::detail::to_string(low) + " to " + CLI::detail::to_string(high);
+      },
+      "", "");
+}
 
 // Highest --max-fps accepted: far beyond any display, low enough to be a plain number.
 constexpr int kMaxFramesPerSecond = 10000;
@@ -39,17 +171,114 @@ constexpr int kMaxFramesPerSecond = 10000;
 void DeclareFrameRateOptions(CLI::App& app, ProgramOptions& options) {
   app.add_option("--max-fps", options.maxFps,
                  "At most N frames per second, sleeping in between (default: as many as can be "
-                 "drawn)")
+                 "drawn).")
       ->type_name("N")
-      ->check(CLI::Range(1, kMaxFramesPerSecond));
-  app.add_flag("--vsync", options.vsync, "Present each frame on the display's vertical retrace");
+      ->check(CLI::Range(1, kMaxFramesPerSecond).description(""));
+  app.add_flag("--vsync", options.vsync, "Present each frame on the display's vertical retrace.");
+}
+
+void DeclareRecorderOptions(CLI::App& app, ProgramOptions& options) {
+  CLI::Option* headless = app.add_flag(
+      "--headless", options.headless,
+      "Run the light system without a window as fast as it can and write what happens.");
+  const auto recorder = [&](CLI::Option* option) {
+    option->needs(headless);
+    option->group("Recorder");
+  };
+  recorder(app.add_option("--seconds", options.seconds, "Run S simulated seconds (default: 120).")
+               ->type_name("S")
+               ->check(Within(0.0, 1e12, true)));
+  recorder(
+      app.add_option("--speed", options.speed, "Run the simulated clock at speed X (default: 1).")
+          ->type_name("X")
+          ->check(Within(0.0, 10.0, false)));
+  recorder(app.add_option("--frame-ms", options.frameMs,
+                          "Take frames of F milliseconds (default: 16.667).")
+               ->type_name("F")
+               ->check(Within(0.0, 60000.0, false)));
+  recorder(app.add_option("--keys", "Press keys at simulated seconds, e.g. R@5,O@60,B@62.")
+               ->each([&options](const std::string& list) { ParseKeyList(list, options.keys); })
+               ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+               ->type_name("KEY@T,..."));
+  recorder(
+      app.add_option(
+             "--trace", options.trace,
+             "Write one CSV row per lamp change and key press to FILE (- for standard output).")
+          ->type_name("FILE"));
+  recorder(app.add_option("--plan", options.plan,
+                          "Write the signal plan of the run to FILE (.svg, .png or .pdf).")
+               ->type_name("FILE"));
+  recorder(
+      app.add_option("--screenshot",
+                     "Write the 3D scene at simulated second T as a 1024x768 PNG (repeatable).")
+          ->each([&options](const std::string& text) {
+            options.screenshots.push_back(ParseScreenshot(text));
+          })
+          ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+          ->type_name("T:FILE.png"));
+}
+
+void DeclareVerifyOption(CLI::App& app, ProgramOptions& options) {
+  app.add_flag(
+      "--verify", options.verify,
+      "Check both light systems in every state they can reach under every input, and exit.");
+  app.get_option("--verify")->excludes("--headless");
+}
+
+// Every file the run writes, once: two outputs into one file would garble both.
+void CheckOutputsDiffer(const ProgramOptions& options) {
+  std::vector<std::string> paths;
+  if (!options.trace.empty() && options.trace != "-")
+    paths.push_back(options.trace);
+  if (!options.plan.empty())
+    paths.push_back(options.plan);
+  for (const ScreenshotRequest& shot : options.screenshots)
+    paths.push_back(shot.path);
+  std::sort(paths.begin(), paths.end());
+  const auto twice = std::adjacent_find(paths.begin(), paths.end());
+  if (twice != paths.end())
+    Reject("--headless", "\"" + *twice + "\" is named for two outputs");
+}
+
+// What the options allow only together, checked once all of them are read.
+void CheckRecorderRun(const ProgramOptions& options) {
+  CheckOutputsDiffer(options);
+  if (!options.plan.empty()) {
+    const std::string extension = Extension(options.plan);
+    if (extension != ".svg" && extension != ".png" && extension != ".pdf")
+      Reject("--plan", "\"" + options.plan + "\": the file name ends in .svg, .png or .pdf");
+  }
+  for (const KeyPress& press : options.keys) {
+    if (press.time > options.seconds)
+      Reject("--keys", "a key at " + CLI::detail::to_string(press.time) +
+                           " s comes after the end of the run");
+  }
+  for (const ScreenshotRequest& shot : options.screenshots) {
+    if (shot.time > options.seconds)
+      Reject("--screenshot", "\"" + shot.path + "\" at " + CLI::detail::to_string(shot.time) +
+                                 " s comes after the end of the run");
+  }
+  const double frames = options.seconds / (options.speed * options.frameMs / 1000.0);
+  if (frames > kMostFrames)
+    Reject("--seconds", "the run would take " + CLI::detail::to_string(frames) +
+                            " frames, more than " + CLI::detail::to_string(kMostFrames));
 }
 
 void Declare(CLI::App& app, ProgramOptions& options) {
-  app.description(kDescription);
-  app.footer(kFooter);
-  app.set_version_flag("--version", std::string("kreuzvia ") + KZ_VERSION);
+  app.description(usage::kSummary);
+  app.footer(Footer());
+  app.formatter(std::make_shared<HelpFormatter>());
+  app.set_version_flag("--version", std::string("kreuzvia ") + KZ_VERSION,
+                       "Print the version and exit.");
+  app.set_help_flag("-h,--help", "Print this help and exit.");
+  DeclareDesktopOptions(app, options);
   DeclareFrameRateOptions(app, options);
+  DeclareRecorderOptions(app, options);
+  DeclareVerifyOption(app, options);
+  app.final_callback([&options] {
+    if (options.headless)
+      CheckRecorderRun(options);
+  });
 }
 
 }  // namespace
@@ -72,4 +301,21 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     result.exitStatus = kUsageExitStatus;
   }
   return result;
+}
+
+std::vector<OptionHelp> DescribeOptions() {
+  ProgramOptions options;
+  CLI::App app{"", "kreuzvia"};
+  Declare(app, options);
+  std::vector<OptionHelp> described;
+  for (const CLI::Option* option : app.get_options()) {
+    const bool flag = option->get_type_size() == 0;
+    described.push_back({option->get_name(false, true), flag ? "" : option->get_type_name(),
+                         option->get_description()});
+  }
+  return described;
+}
+
+const char* ProgramVersion() {
+  return KZ_VERSION;
 }

@@ -5,12 +5,52 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
+
+// The light system the program starts with.
+enum class LightSystemKind { crossroads, crossing };
+
+// A key the recorder presses for one frame, at the first frame whose clock reaches `time`.
+// `key` is 'R', 'O', 'A', 'B', 'S', '+' (Num+), '-' (Num-) or '0' (Num0).
+struct KeyPress {
+  double time = 0.0;
+  char key = 0;
+};
+
+// A picture of the 3D scene the recorder takes once the clock reaches `time`.
+struct ScreenshotRequest {
+  double time = 0.0;
+  std::string path;
+};
+
+// How the picture reaches the screen.
+enum class DisplayMode {
+  fullscreen,         // 1024x768 full screen, switching the display mode
+  window,             // a 1024x768 window
+  fullscreenDesktop,  // the desktop's own mode, the picture scaled to fit and letterboxed
+};
 
 // Everything the command line can choose; each field's default is the program's plain behaviour.
 struct ProgramOptions {
+  // The desktop program: display, first system, where the models and textures are.
+  DisplayMode display = DisplayMode::fullscreen;
+  LightSystemKind system = LightSystemKind::crossroads;
+  std::string dataDir;  // --data; empty when not given
   // Frame rate: by default frames follow one another as fast as they can be drawn.
   int maxFps = 0;      // --max-fps N: at most N frames per second, sleeping in between; 0: no limit
   bool vsync = false;  // --vsync: present on the display's vertical retrace
+
+  // The recorder (--headless) and the exhaustive check (--verify); --system chooses the
+  // recorder's system too.
+  bool headless = false;
+  double seconds = 120.0;      // simulated seconds to run
+  double speed = 1.0;          // the clock's speed at the start
+  double frameMs = 16.667;     // the frame time, in milliseconds
+  std::vector<KeyPress> keys;  // sorted by time
+  std::string trace;           // CSV file; "-" for standard output; "" for none
+  std::string plan;            // .svg, .png or .pdf; "" for none
+  std::vector<ScreenshotRequest> screenshots;
+  bool verify = false;
 };
 
 // The outcome of reading the command line: run with `options`, or end at once with `exitStatus`
@@ -27,3 +67,16 @@ inline constexpr int kUsageExitStatus = 2;
 // problem, followed by the usage.
 CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out,
                              std::ostream& err);
+
+// One option as --help describes it, for the manual page and the documentation checks.
+struct OptionHelp {
+  std::string names;        // e.g. "-h,--help"
+  std::string argument;     // e.g. "DIR"; empty for a flag
+  std::string description;  // one sentence
+};
+
+// Every option of the command line, in the order --help lists them.
+std::vector<OptionHelp> DescribeOptions();
+
+// The version the program reports, e.g. "1.0.0".
+const char* ProgramVersion();

@@ -8,6 +8,8 @@ class Lightsystem : public Device {
  public:
   // Marks a pedestrian request as pending; the system decides when to serve it.
   void Requestped();
+  // Whether a pedestrian request is pending.
+  bool get_pedrequest() const { return pedrequest; }
 
  protected:
   bool pedrequest = false;

@@ -3,16 +3,18 @@
 #include "render/CInitD3D.h"
 
 #include "app/platform/win32.h"
+#include "app/run_options.h"
 
 namespace {
 
 constexpr const char* kNoDirect3D = "Das Direct3D Objekt konnte nicht erstellt werden.";
 constexpr const char* kNoDevice = "Das Direct3D-DEVICE konnte nicht erstellt werden.";
 
-// Full screen at the setup's size, 32-bit colour without alpha, 16-bit depth, no vertical sync.
+// Full screen at the setup's size (a window of that size when the run asks for one), 32-bit colour
+// without alpha, 16-bit depth, no vertical sync.
 D3DPRESENT_PARAMETERS PresentParameters(int width, int height) {
   D3DPRESENT_PARAMETERS params{};
-  params.Windowed = FALSE;
+  params.Windowed = RunOptions().display == DisplayMode::window ? TRUE : FALSE;
   params.SwapEffect = D3DSWAPEFFECT_DISCARD;
   params.BackBufferWidth = static_cast<UINT>(width);
   params.BackBufferHeight = static_cast<UINT>(height);

@@ -1,5 +1,6 @@
 // The graphics setup: creates the Direct3D object and the full-screen device for the program's
-// window and sets the device state that holds for the whole run.
+// window (a windowed one when the run's options ask for a window) and sets the device state that
+// holds for the whole run.
 #pragma once
 
 #include "render/platform/d3d9.h"

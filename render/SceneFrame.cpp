@@ -1,6 +1,7 @@
 // Lamp mirroring and camera keys shared by the system displays.
 #include "render/SceneFrame.h"
 
+#include "app/CRender.h"
 #include "app/platform/win32.h"
 #include "control/PedestrianLight.h"
 #include "control/TrafficLight.h"
@@ -20,6 +21,11 @@ void MirrorLamps(const PedestrianLight& light, C3DPedLight& model) {
 
 void MirrorLamps(const TrafficLight& light, C3DTrafficLight& model) {
   model.SetLights(On(light.get_redlamp()), On(light.get_orangelamp()), On(light.get_greenlamp()));
+}
+
+void DrawOverlay() {
+  if (g_render != nullptr)
+    g_render->DrawOverlay();
 }
 
 void WalkCamera(CCamera& camera, float time) {

@@ -38,8 +38,11 @@ void MirrorLamps(const TrafficLight& light, C3DTrafficLight& model);
 // Down, Up, Left, Right in this order, each acting on a nonzero key state with the frame time.
 void WalkCamera(CCamera& camera, float time);
 
-// Clears, draws the models (`drawModels()`), the street and the overlay, sets the camera's view for
-// the next frame, and presents. Without a device nothing is drawn.
+// Draws the renderer's signal plan over the finished scene while it is shown.
+void DrawOverlay();
+
+// Clears, draws the models (`drawModels()`), the street, the help text and the signal plan, sets
+// the camera's view for the next frame, and presents. Without a device nothing is drawn.
 template <typename DrawModels>
 void DrawFrame(IDirect3DDevice9* device, C3DStreet& street, CText& text, CCamera& camera,
                DrawModels&& drawModels) {
@@ -50,6 +53,7 @@ void DrawFrame(IDirect3DDevice9* device, C3DStreet& street, CText& text, CCamera
   drawModels();
   street.Show();
   text.Show();
+  DrawOverlay();
   // Last: the picture follows the camera keys one frame late.
   camera.Update();
   device->EndScene();

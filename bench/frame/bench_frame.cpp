@@ -1,13 +1,15 @@
 // Benchmarks of the program's real frame path, in-process: the SDL window and the OpenGL device on
 // the display it finds (Xvfb with llvmpipe at 1024x768 in CI), the renderer with its systems and
 // displays, driven by scripted keys. Prints frames per second of each system with and without the
-// additional light models, the floor (one full-screen textured, lit quad on the same device), heap
-// allocations per frame, the time of a system switch and resident memory across many switches.
+// additional light models and of the crossroads with the signal plan shown, the floor (one
+// full-screen textured, lit quad on the same device), heap allocations per frame, the time of a
+// system switch and resident memory across many switches.
 //
 // Own flags, before Google Benchmark's: --kz_switches=N (timed switches, default 200) and
 // --kz_soak_switches=N (switches of the memory run, default 10000).
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "app/CRender.h"
+#include "bench/flags.h"
 #include "bench/frame/floor_quad.h"
 #include "bench/frame/heap_count.h"
 #include "bench/frame/process_memory.h"
@@ -35,6 +38,9 @@ constexpr int kMinimumSoak = 100;
 constexpr int kKeyS = 'S';
 constexpr int kKeyE = 'E';
 constexpr int kKeyW = 'W';
+constexpr int kKeyT = 'T';
+// Simulated seconds run before the signal plan is measured: a full minute of history in it.
+constexpr int kPlanHistorySeconds = 70;
 
 struct Settings {
   int switches = 200;
@@ -50,21 +56,6 @@ double Seconds(Clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
 
-// Takes "--<name>=<value>" out of argv; returns whether it was there.
-bool TakeIntFlag(int& argc, char** argv, const char* name, int& value) {
-  const std::string prefix = std::string("--") + name + "=";
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], prefix.c_str(), prefix.size()) != 0)
-      continue;
-    value = std::atoi(argv[i] + prefix.size());
-    for (int j = i; j + 1 < argc; ++j)
-      argv[j] = argv[j + 1];
-    --argc;
-    return true;
-  }
-  return false;
-}
-
 Settings TakeSettings(int& argc, char** argv) {
   Settings settings;
   TakeIntFlag(argc, argv, "kz_switches", settings.switches);
@@ -74,33 +65,59 @@ Settings TakeSettings(int& argc, char** argv) {
   return settings;
 }
 
-// Brings the program to `system` (1 crossroads, 0 crossing) with the additional lights as asked.
-void Select(int system, bool extra) {
+// Brings the program to `system` (1 crossroads, 0 crossing) with the additional lights and the
+// signal plan as asked; the plan then holds a full minute of the system's history.
+void Select(int system, bool extra, bool plan) {
   program->ReleaseAll();
   if (g_render->get_activesystem() != system) {
     program->Tap(kKeyS);
+    program->Frame(kFrameSeconds);
+  }
+  if (plan)
+    program->Frames(kPlanHistorySeconds, 1.0f);
+  if (g_render->get_planvisible() != plan) {
+    program->Tap(kKeyT);
     program->Frame(kFrameSeconds);
   }
   program->Tap(extra ? kKeyE : kKeyW);
   program->Frames(kWarmUpFrames, kFrameSeconds);
 }
 
+// Processor time of the whole process, every thread (llvmpipe's included), in seconds: unlike the
+// frame rate, it hardly depends on what else the machine runs.
+double ProcessCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// What a run of frames is measured from: allocations and processor time so far.
+struct RunStart {
+  long long allocations = NewCount();
+  double cpuSeconds = ProcessCpuSeconds();
+};
+
 // Sets the counters of a run of frames; the count is taken first since setting counters allocates.
-void SetRateCounters(benchmark::State& state, long long allocationsBefore) {
-  const auto allocations = static_cast<double>(NewCount() - allocationsBefore);
+void SetRateCounters(benchmark::State& state, const RunStart& start) {
+  const auto allocations = static_cast<double>(NewCount() - start.allocations);
+  const double cpu = ProcessCpuSeconds() - start.cpuSeconds;
   const auto frames = static_cast<double>(state.iterations());
   state.counters["frames_per_s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
   state.counters["allocs_per_frame"] = allocations / frames;
+  state.counters["cpu_ms_per_frame"] = cpu * 1000.0 / frames;
   state.counters["peak_rss_MiB"] = PeakResidentMiB();
 }
 
 // Frames of one system through SetScene -> Show -> Present.
-void Frames(benchmark::State& state, int system, bool extra) {
-  Select(system, extra);
-  const long long before = NewCount();
+void Frames(benchmark::State& state, int system, bool extra, bool plan) {
+  Select(system, extra, plan);
+  const RunStart start;
   for (auto _ : state)
     program->Frame(kFrameSeconds);
-  SetRateCounters(state, before);
+  SetRateCounters(state, start);
 }
 
 // Frames of one full-screen textured, lit quad on the program's device.
@@ -113,10 +130,10 @@ void Floor(benchmark::State& state) {
   quad.Prepare();
   for (int i = 0; i < kWarmUpFrames; ++i)
     quad.Frame();
-  const long long before = NewCount();
+  const RunStart start;
   for (auto _ : state)
     quad.Frame();
-  SetRateCounters(state, before);
+  SetRateCounters(state, start);
 }
 
 double Median(std::vector<double> values) {
@@ -183,13 +200,15 @@ void RegisterFrameBenchmarks() {
     const char* name;
     int system;
     bool extra;
+    bool plan;
   };
-  static constexpr Variant kVariants[] = {{"frame/crossing", 0, false},
-                                          {"frame/crossing+extra", 0, true},
-                                          {"frame/crossroads", 1, false},
-                                          {"frame/crossroads+extra", 1, true}};
+  static constexpr Variant kVariants[] = {{"frame/crossing", 0, false, false},
+                                          {"frame/crossing+extra", 0, true, false},
+                                          {"frame/crossroads", 1, false, false},
+                                          {"frame/crossroads+extra", 1, true, false},
+                                          {"frame/crossroads+plan", 1, false, true}};
   for (const Variant& v : kVariants) {
-    benchmark::RegisterBenchmark(v.name, Frames, v.system, v.extra)
+    benchmark::RegisterBenchmark(v.name, Frames, v.system, v.extra, v.plan)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   }

@@ -11,10 +11,11 @@
 #include <memory>
 
 #include "app/CRender.h"
+#include "app/platform/scripted_keyboard.h"
 #include "app/platform/win32.h"
-#include "app/platform/window_backend.h"
-#include "bench/frame/null_graphics.h"
+#include "bench/flags.h"
 #include "bench/frame/switch_soak.h"
+#include "render/platform/null/null_graphics.h"
 
 namespace {
 
@@ -22,23 +23,10 @@ constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr int kMinimumSwitches = 100;
 constexpr int kKeyS = 'S';
 
-// No window; S is down in every frame; the clock stands still; no message boxes.
-class SwitchingKeyboard : public WindowBackend {
- public:
-  void* CreateNativeWindow(const char*, int, int, int, int) override { return this; }
-  void ShowNativeWindow(void*) override {}
-  void DestroyNativeWindow(void*) override {}
-  bool PollEvent(NativeEvent&) override { return false; }
-  bool KeyDown(int vk) override { return vk == kKeyS; }
-  bool TakeKeyPress(int vk) override { return vk == kKeyS; }
-  DWORD Milliseconds() override { return 0; }
-  void ShowMessageBox(const char*, const char*) override {}
-};
-
 void SwitchMemory(benchmark::State& state, int switches) {
-  NullGraphics graphics;
-  SwitchingKeyboard keyboard;
-  SetGraphicsBackend(&graphics);
+  ScriptedKeyboard keyboard;
+  keyboard.Set(kKeyS, true);
+  SetGraphicsBackend(&nullgfx::Backend(nullgfx::Objects::fresh));
   SetWindowBackend(&keyboard);
   SoakResult result;
   for (auto _ : state) {
@@ -57,16 +45,8 @@ void SwitchMemory(benchmark::State& state, int switches) {
 
 // Takes "--kz_switches=N" out of argv.
 int TakeSwitches(int& argc, char** argv) {
-  static constexpr char kPrefix[] = "--kz_switches=";
   int switches = 10000;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], kPrefix, sizeof kPrefix - 1) != 0)
-      continue;
-    switches = std::atoi(argv[i] + sizeof kPrefix - 1);
-    std::copy(argv + i + 1, argv + argc, argv + i);
-    --argc;
-    break;
-  }
+  TakeIntFlag(argc, argv, "kz_switches", switches);
   return std::max(switches, kMinimumSwitches);
 }
 

@@ -1,34 +1,26 @@
-// Benchmark of CRender::SetScene on a graphics backend that draws nothing and a scripted keyboard:
-// nanoseconds and heap allocations per frame.
+// Benchmarks of the program without drawing: CRender::SetScene on the graphics backend that draws
+// nothing and a scripted keyboard (nanoseconds and heap allocations per frame), and the recorder
+// (kreuzvia --headless) on the crossroads at speed 10 with the default frame time, its trace
+// written to /dev/null (frames per wall second).
+//
+// Own flag, before Google Benchmark's: --kz_recorder_days=N (simulated days of the recorder run,
+// default 30).
 #include <benchmark/benchmark.h>
 
-#include <array>
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
-#include <memory>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
-#include "app/CRender.h"
+#include "app/headless/headless_program.h"
+#include "app/headless/recorder.h"
 #include "app/platform/win32.h"
-#include "app/platform/window_backend.h"
+#include "bench/flags.h"
 #include "bench/shell/alloc_count.h"
-#include "tests/support/null_graphics.h"
 
 namespace {
-
-// A keyboard whose keys the benchmark sets; no window, a clock that stands still, no boxes.
-class ScriptedWindow : public WindowBackend {
- public:
-  void* CreateNativeWindow(const char*, int, int, int, int) override { return this; }
-  void ShowNativeWindow(void*) override {}
-  void DestroyNativeWindow(void*) override {}
-  bool PollEvent(NativeEvent&) override { return false; }
-  bool KeyDown(int vk) override { return down[static_cast<std::size_t>(vk) & 0xFF]; }
-  bool TakeKeyPress(int) override { return false; }
-  DWORD Milliseconds() override { return 0; }
-  void ShowMessageBox(const char*, const char*) override {}
-
-  std::array<bool, 256> down{};
-};
 
 // Keys held during successive stretches of frames: the simulation and camera keys without S.
 const std::vector<std::vector<int>> kKeyScript = {{},
@@ -42,28 +34,26 @@ const std::vector<std::vector<int>> kKeyScript = {{},
                                                   {'W', VK_SUBTRACT},
                                                   {VK_NUMPAD0}};
 
-void Hold(ScriptedWindow& window, const std::vector<int>& keys) {
-  window.down.fill(false);
+void Hold(ScriptedKeyboard& window, const std::vector<int>& keys) {
+  window.ReleaseAll();
   for (int key : keys)
-    window.down[static_cast<std::size_t>(key)] = true;
+    window.Set(key, true);
 }
 
 // Frames at 60 Hz with the keys changing every 64 frames; `withSwitch` adds S every 64th frame.
 void RunFrames(benchmark::State& state, bool withSwitch) {
-  ScriptedWindow window;
-  SetGraphicsBackend(&fake::NullGraphics());
-  SetWindowBackend(&window);
-  auto render = std::make_unique<CRender>(nullptr);
-  g_render = render.get();
+  HeadlessProgram program;
+  ScriptedKeyboard& window = program.Keys();
+  CRender* render = &program.Render();
   std::size_t frame = 0;
   auto step = [&] {
     if (frame % 64 == 0)
       Hold(window, kKeyScript[(frame / 64) % kKeyScript.size()]);
     if (withSwitch && frame % 64 == 32)
-      window.down['S'] = true;
+      window.Set('S', true);
     render->SetScene(1.0f / 60.0f);
     if (withSwitch && frame % 64 == 32)
-      window.down['S'] = false;
+      window.Set('S', false);
     ++frame;
   };
   for (int i = 0; i < 64 * 10; ++i)
@@ -73,10 +63,6 @@ void RunFrames(benchmark::State& state, bool withSwitch) {
     step();
   const double frames = static_cast<double>(state.iterations());
   state.counters["allocs_per_frame"] = static_cast<double>(AllocationCount() - before) / frames;
-  render.reset();
-  g_render = nullptr;
-  SetWindowBackend(nullptr);
-  SetGraphicsBackend(nullptr);
 }
 
 void BM_SetScene(benchmark::State& state) {
@@ -89,6 +75,39 @@ void BM_SetSceneSwitchingEvery64Frames(benchmark::State& state) {
 BENCHMARK(BM_SetScene);
 BENCHMARK(BM_SetSceneSwitchingEvery64Frames);
 
+constexpr double kSecondsPerDay = 86400.0;
+
+// The recorder's run of `days` simulated days, once.
+void Recorder(benchmark::State& state, int days) {
+  ProgramOptions options;
+  options.headless = true;
+  options.seconds = std::max(days, 1) * kSecondsPerDay;
+  options.speed = 10.0;
+  options.trace = "/dev/null";
+  const double frames =
+      std::ceil(options.seconds / (options.speed * static_cast<float>(options.frameMs / 1000.0)));
+  for (auto _ : state) {
+    if (headless::RunRecorder(options) != 0)
+      state.SkipWithError("the recorder failed");
+  }
+  state.counters["frames"] = frames;
+  state.counters["frames_per_s"] = benchmark::Counter(
+      frames * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  int days = 30;
+  TakeIntFlag(argc, argv, "kz_recorder_days", days);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  benchmark::RegisterBenchmark("recorder/crossroads_speed10", Recorder, days)
+      ->Unit(benchmark::kSecond)
+      ->UseRealTime()
+      ->Iterations(1);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,7 +1,7 @@
 // The drawing interface the presentation calls: device creation, render state, material, light,
 // transforms, textures, meshes, fonts and frame presentation, as reference-counted objects. A
-// GraphicsBackend (device_backend.h) supplies the implementation: OpenGL for the program, a recording
-// device for tests.
+// GraphicsBackend (device_backend.h) supplies the implementation: OpenGL for the program, a
+// recording device for tests.
 #pragma once
 
 #include "app/platform/wintypes.h"
@@ -11,8 +11,12 @@ inline constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
 inline constexpr HRESULT D3DERR_INVALIDCALL = static_cast<HRESULT>(0x8876086Cu);
 inline constexpr HRESULT D3DERR_NOTAVAILABLE = static_cast<HRESULT>(0x8876086Au);
 
-inline constexpr bool FAILED(HRESULT hr) { return hr < 0; }
-inline constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
+inline constexpr bool FAILED(HRESULT hr) {
+  return hr < 0;
+}
+inline constexpr bool SUCCEEDED(HRESULT hr) {
+  return hr >= 0;
+}
 
 inline constexpr UINT D3D_SDK_VERSION = 32;
 inline constexpr UINT D3DADAPTER_DEFAULT = 0;
@@ -29,6 +33,9 @@ inline constexpr DWORD D3DCULL_CCW = 3;
 inline constexpr DWORD D3DTEXF_NONE = 0;
 inline constexpr DWORD D3DTEXF_POINT = 1;
 inline constexpr DWORD D3DTEXF_LINEAR = 2;
+// Vertex formats: a position already in screen pixels (x, y, z, 1/w) and an ARGB colour.
+inline constexpr DWORD D3DFVF_XYZRHW = 0x004;
+inline constexpr DWORD D3DFVF_DIFFUSE = 0x040;
 
 using D3DCOLOR = DWORD;
 
@@ -43,10 +50,20 @@ enum D3DSWAPEFFECT : DWORD { D3DSWAPEFFECT_DISCARD = 1 };
 enum D3DMULTISAMPLE_TYPE : DWORD { D3DMULTISAMPLE_NONE = 0 };
 enum D3DRENDERSTATETYPE : DWORD {
   D3DRS_ZENABLE = 7,
+  D3DRS_SRCBLEND = 19,
+  D3DRS_DESTBLEND = 20,
   D3DRS_CULLMODE = 22,
+  D3DRS_ALPHABLENDENABLE = 27,
   D3DRS_LIGHTING = 137,
   D3DRS_AMBIENT = 139,
 };
+enum D3DBLEND : DWORD {
+  D3DBLEND_ZERO = 1,
+  D3DBLEND_ONE = 2,
+  D3DBLEND_SRCALPHA = 5,
+  D3DBLEND_INVSRCALPHA = 6,
+};
+enum D3DPRIMITIVETYPE : DWORD { D3DPT_TRIANGLELIST = 4 };
 enum D3DSAMPLERSTATETYPE : DWORD {
   D3DSAMP_MAGFILTER = 5,
   D3DSAMP_MINFILTER = 6,
@@ -74,6 +91,13 @@ struct D3DVECTOR {
 // A 4x4 matrix for row vectors (v' = v * M), stored row by row: m[row][column].
 struct D3DMATRIX {
   float m[4][4] = {};
+};
+
+// A vertex of the format D3DFVF_XYZRHW | D3DFVF_DIFFUSE: screen pixels (y down), depth 0..1, and
+// its colour.
+struct ScreenColorVertex {
+  float x = 0.0f, y = 0.0f, z = 0.0f, rhw = 1.0f;
+  DWORD color = 0;
 };
 
 struct D3DRECT {
@@ -150,6 +174,14 @@ class IDirect3DDevice9 : public IUnknown {
   // Binds `texture` (null unbinds) to a stage for the following draws.
   virtual HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) = 0;
   virtual HRESULT SetTransform(D3DTRANSFORMSTATETYPE kind, const D3DMATRIX* matrix) = 0;
+  // The vertex format of the following DrawPrimitiveUP calls.
+  virtual HRESULT SetFVF(DWORD fvf) = 0;
+  // Draws `count` primitives from vertices in the caller's memory, `stride` bytes apart. Only
+  // triangle lists of D3DFVF_XYZRHW | D3DFVF_DIFFUSE vertices (ScreenColorVertex) are supported;
+  // they skip the transforms and lighting, are drawn in their vertex colours under the current
+  // depth, cull and blend states, and take no texture.
+  virtual HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* vertices,
+                                  UINT stride) = 0;
   // Clears the whole target (count 0, rects null) or the given rectangles.
   virtual HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
                         DWORD stencil) = 0;

@@ -55,3 +55,9 @@ GraphicsBackend* CurrentGraphicsBackend();
 
 // A file name written with backslashes, with '/' separators.
 std::string PortablePath(const char* path);
+
+// Relative file names given to the loaders are read from `folder` from now on; empty (the default)
+// reads them from the working directory.
+void SetAssetFolder(const std::string& folder);
+// The file a loader reads for `path`: with '/' separators, under the asset folder when relative.
+std::string AssetPath(const char* path);

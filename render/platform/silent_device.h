@@ -14,6 +14,8 @@ class SilentDevice : public DeviceBackend {
   HRESULT LightEnable(DWORD, BOOL) override { return D3D_OK; }
   HRESULT SetTexture(DWORD, IDirect3DBaseTexture9*) override { return D3D_OK; }
   HRESULT SetTransform(D3DTRANSFORMSTATETYPE, const D3DMATRIX*) override { return D3D_OK; }
+  HRESULT SetFVF(DWORD) override { return D3D_OK; }
+  HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE, UINT, const void*, UINT) override { return D3D_OK; }
   HRESULT Clear(DWORD, const D3DRECT*, DWORD, D3DCOLOR, float, DWORD) override { return D3D_OK; }
   HRESULT BeginScene() override { return D3D_OK; }
   HRESULT EndScene() override { return D3D_OK; }

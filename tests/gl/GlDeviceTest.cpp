@@ -1,7 +1,10 @@
 // The OpenGL device drawn and read back: lighting against the fixed-function formulas, the light's
-// range, depth, culling, texture orientation, mesh subsets and the full-screen switch.
+// range, depth, culling, texture orientation, mesh subsets, pre-transformed coloured triangles with
+// alpha blending, the full-screen switch and the desktop-filling full screen.
 #include <SDL.h>
+#include <epoxy/gl.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -418,6 +421,67 @@ TEST_F(GlDrawTest, ClearFillsOnlyTheGivenRectangles) {
   EXPECT_TRUE(Near(scene_.Pixel(19, 15), Rgb{0, 0, 255}, 0));
 }
 
+// Two triangles covering the back-buffer pixels [x0, x1) x [y0, y1) in one colour.
+std::vector<ScreenColorVertex> Rectangle(float x0, float y0, float x1, float y1, D3DCOLOR color) {
+  const ScreenColorVertex a{x0, y0, 0.0f, 1.0f, color}, b{x1, y0, 0.0f, 1.0f, color};
+  const ScreenColorVertex c{x0, y1, 0.0f, 1.0f, color}, d{x1, y1, 0.0f, 1.0f, color};
+  return {a, b, c, c, b, d};
+}
+
+HRESULT DrawScreen(IDirect3DDevice9* device, const std::vector<ScreenColorVertex>& v) {
+  return device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(v.size() / 3), v.data(),
+                                 sizeof(ScreenColorVertex));
+}
+
+TEST_F(GlDrawTest, ScreenVerticesFillTheirPixelsAndBlendByTheirAlphaWhenBlendingIsOn) {
+  Open(64, 48);
+  SetUpLikeTheProgram();
+  Device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlue, 1.0f, 0);
+  Device()->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+  Device()->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  // Without blending the colour replaces what is there, alpha or not.
+  ASSERT_EQ(DrawScreen(Device(), Rectangle(10, 5, 20, 15, 0x80FF0000)), D3D_OK);
+  EXPECT_TRUE(Near(scene_.Pixel(10, 5), Rgb{255, 0, 0}, 0));
+  EXPECT_TRUE(Near(scene_.Pixel(19, 14), Rgb{255, 0, 0}, 0));
+  EXPECT_TRUE(Near(scene_.Pixel(20, 14), Rgb{0, 0, 255}, 0));
+  EXPECT_TRUE(Near(scene_.Pixel(19, 15), Rgb{0, 0, 255}, 0));
+  // Source alpha and its inverse: half red over blue.
+  Device()->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+  Device()->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  Device()->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  ASSERT_EQ(DrawScreen(Device(), Rectangle(30, 5, 40, 15, 0x80FF0000)), D3D_OK);
+  EXPECT_TRUE(Near(scene_.Pixel(35, 10), Rgb{128, 0, 127}, 2)) << scene_.Pixel(35, 10);
+  // Formats and primitives the layer does not draw are refused.
+  EXPECT_EQ(Device()->SetRenderState(D3DRS_SRCBLEND, 99), D3DERR_INVALIDCALL);
+  const std::vector<ScreenColorVertex> v = Rectangle(0, 0, 8, 8, 0xFFFFFFFF);
+  EXPECT_EQ(Device()->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, v.data(), 16), D3DERR_INVALIDCALL);
+  Device()->SetFVF(D3DFVF_XYZRHW);
+  EXPECT_EQ(DrawScreen(Device(), v), D3DERR_INVALIDCALL);
+}
+
+TEST_F(GlDrawTest, ScreenVerticesLeaveTheProgramAndTheVertexStateAsTheyFoundThem) {
+  Open(64, 48);
+  SetUpLikeTheProgram();
+  std::vector<XVertex> vertices;
+  std::vector<XTriangle> triangles;
+  AddQuad(-1, -1, 1, 1, 0.5f, 0, vertices, triangles);
+  ID3DXMesh* mesh = LoadMesh(vertices, triangles);
+  ASSERT_NE(mesh, nullptr);
+  mesh->DrawSubset(0);
+  const auto state = [] {
+    std::array<GLint, 3> s{};
+    glGetIntegerv(GL_CURRENT_PROGRAM, &s[0]);
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &s[1]);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &s[2]);
+    return s;
+  };
+  const std::array<GLint, 3> before = state();
+  Device()->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+  ASSERT_EQ(DrawScreen(Device(), Rectangle(0, 0, 8, 8, 0xFF00FF00)), D3D_OK);
+  EXPECT_EQ(state(), before);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(GlDrawTest, SceneBracketsMustPair) {
   Open(32, 24);
   EXPECT_EQ(Device()->EndScene(), D3DERR_INVALIDCALL);
@@ -437,6 +501,45 @@ TEST_F(GlDrawTest, FullScreenDeviceTakesTheBackBufferSizeAndGivesTheScreenBack) 
   EXPECT_EQ(height, 768);
   Device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
   EXPECT_TRUE(Near(scene_.Pixel(1023, 767), Rgb{0, 255, 0}, 0));
+  scene_.ReleaseDevice();
+  EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN, 0u);
+}
+
+// Filling the desktop: no mode switch; the back buffer scaled to fit with its shape kept, bars
+// beside it black, clears and their rectangles inside the picture; the window given back after.
+TEST_F(GlDrawTest, DesktopFullScreenScalesTheBackBufferBetweenBlackBars) {
+  SDL_DisplayMode desktop{};
+  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0) << SDL_GetError();
+  GlOptions options;
+  options.fullscreenDesktop = true;
+  // A square back buffer: the picture is as high as the screen, in the middle of it.
+  ASSERT_TRUE(scene_.Open(400, 400, false, options)) << scene_.Error();
+  auto* window = static_cast<SDL_Window*>(NativeWindowOf(scene_.Window()));
+  int width = 0, height = 0;
+  SDL_GL_GetDrawableSize(window, &width, &height);
+  ASSERT_EQ(width, desktop.w);
+  ASSERT_EQ(height, desktop.h);
+  SDL_DisplayMode now{};
+  SDL_GetCurrentDisplayMode(0, &now);
+  EXPECT_EQ(now.w, desktop.w);
+  EXPECT_EQ(now.h, desktop.h);
+  ASSERT_GT(width, height);
+  const int left = (width - height) / 2;
+  const int right = left + height - 1;
+  // The first frame presented gives the drawable its new size, as in the program.
+  Device()->Present(nullptr, nullptr, nullptr, nullptr);
+  Device()->Clear(0, nullptr, D3DCLEAR_TARGET, kBlue, 1.0f, 0);
+  const D3DRECT topLeft{0, 0, 200, 200};
+  Device()->Clear(1, &topLeft, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+  const Rgb black{0, 0, 0}, blue{0, 0, 255}, red{255, 0, 0};
+  EXPECT_TRUE(Near(scene_.Pixel(0, height / 2), black, 0));
+  EXPECT_TRUE(Near(scene_.Pixel(left - 1, height / 2), black, 0));
+  EXPECT_TRUE(Near(scene_.Pixel(right + 1, 0), black, 0));
+  EXPECT_TRUE(Near(scene_.Pixel(width - 1, height - 1), black, 0));
+  EXPECT_TRUE(Near(scene_.Pixel(left, 0), red, 0));
+  EXPECT_TRUE(Near(scene_.Pixel(left + height / 2 - 2, height / 2 - 2), red, 0));
+  EXPECT_TRUE(Near(scene_.Pixel(left + height / 2 + 2, 2), blue, 0));
+  EXPECT_TRUE(Near(scene_.Pixel(right, height - 1), blue, 0));
   scene_.ReleaseDevice();
   EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN, 0u);
 }

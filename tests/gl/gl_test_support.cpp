@@ -13,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "render/platform/gl/readback.h"
+
 namespace gltest {
 namespace {
 
@@ -169,26 +171,19 @@ void GlScene::Close() {
 
 Rgb GlScene::Pixel(int x, int y) const {
   std::uint8_t rgba[4] = {};
+  int drawableWidth = 0;
+  int drawableHeight = height_;
+  if (auto* window = static_cast<SDL_Window*>(NativeWindowOf(window_)))
+    SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
   glFinish();
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadBuffer(GL_BACK);
-  glReadPixels(x, height_ - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  glReadPixels(x, drawableHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
   return Rgb{rgba[0], rgba[1], rgba[2]};
 }
 
 std::vector<std::uint8_t> GlScene::Pixels() const {
-  const auto row = static_cast<std::size_t>(width_) * 3;
-  std::vector<std::uint8_t> bottomUp(row * static_cast<std::size_t>(height_));
-  glFinish();
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadBuffer(GL_BACK);
-  glReadPixels(0, 0, width_, height_, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
-  std::vector<std::uint8_t> topDown(bottomUp.size());
-  for (std::size_t y = 0; y < static_cast<std::size_t>(height_); ++y) {
-    std::memcpy(&topDown[y * row], &bottomUp[(static_cast<std::size_t>(height_) - 1 - y) * row],
-                row);
-  }
-  return topDown;
+  return gl_backend::ReadBackBuffer(width_, height_);
 }
 
 bool GlScene::SavePng(const std::string& path) const {

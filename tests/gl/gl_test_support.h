@@ -63,7 +63,8 @@ class GlScene {
   int Width() const { return width_; }
   int Height() const { return height_; }
 
-  // One back-buffer pixel, `y` counted from the top as in window pixels (finishes drawing first).
+  // One pixel of the window's drawable, `y` counted from the top (finishes drawing first); the
+  // back buffer's own pixel unless it is scaled into a larger drawable.
   Rgb Pixel(int x, int y) const;
   // Every back-buffer pixel, rows top to bottom, RGB.
   std::vector<std::uint8_t> Pixels() const;

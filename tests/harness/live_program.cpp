@@ -125,6 +125,30 @@ void LiveProgram::ReleaseAll() {
   Keyboard().taps.clear();
 }
 
+bool CaptureX11(void* display, unsigned long drawable, int x, int y, int width, int height,
+                Picture& out) {
+  auto* xDisplay = static_cast<Display*>(display);
+  XSync(xDisplay, False);
+  XImage* image = XGetImage(xDisplay, drawable, x, y, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (image == nullptr)
+    return false;
+  out.width = width;
+  out.height = height;
+  out.rgb.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+  std::size_t i = 0;
+  for (int row = 0; row < height; ++row) {
+    for (int column = 0; column < width; ++column) {
+      const unsigned long p = XGetPixel(image, column, row);
+      out.rgb[i++] = Channel(p, image->red_mask);
+      out.rgb[i++] = Channel(p, image->green_mask);
+      out.rgb[i++] = Channel(p, image->blue_mask);
+    }
+  }
+  XDestroyImage(image);
+  return true;
+}
+
 bool LiveProgram::Capture(Picture& out) const {
   auto* sdlWindow = static_cast<SDL_Window*>(NativeWindowOf(window_));
   SDL_SysWMinfo info;
@@ -137,25 +161,7 @@ bool LiveProgram::Capture(Picture& out) const {
   XSync(display, False);
   XWindowAttributes attributes{};
   XGetWindowAttributes(display, info.info.x11.window, &attributes);
-  XImage* image =
-      XGetImage(display, info.info.x11.window, 0, 0, static_cast<unsigned>(attributes.width),
-                static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-  if (image == nullptr)
-    return false;
-  out.width = attributes.width;
-  out.height = attributes.height;
-  out.rgb.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 3);
-  std::size_t i = 0;
-  for (int y = 0; y < out.height; ++y) {
-    for (int x = 0; x < out.width; ++x) {
-      const unsigned long p = XGetPixel(image, x, y);
-      out.rgb[i++] = Channel(p, image->red_mask);
-      out.rgb[i++] = Channel(p, image->green_mask);
-      out.rgb[i++] = Channel(p, image->blue_mask);
-    }
-  }
-  XDestroyImage(image);
-  return true;
+  return CaptureX11(display, info.info.x11.window, 0, 0, attributes.width, attributes.height, out);
 }
 
 }  // namespace harness

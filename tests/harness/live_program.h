@@ -36,6 +36,11 @@ struct Picture {
   bool WritePpm(const char* path) const;
 };
 
+// Reads the rectangle (x, y, width, height) of the X drawable `drawable` on `display` (an Xlib
+// Display*); false when X cannot give it.
+bool CaptureX11(void* display, unsigned long drawable, int x, int y, int width, int height,
+                Picture& out);
+
 // The program, assembled as its entry assembles it, without the frame loop.
 class LiveProgram {
  public:

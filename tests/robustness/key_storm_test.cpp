@@ -17,8 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "app/headless/headless_program.h"
 #include "control/Lightsystem.h"
-#include "tests/robustness/null_program.h"
+#include "control/SafetyRules.h"
 #include "tests/robustness/rules.h"
 
 namespace robust {
@@ -29,6 +30,13 @@ namespace {
 // that the walk reaches blink mode.
 constexpr std::array<int, 15> kPolledKeys = {66, 79, 65, 82, 69, 87, 107, 109,
                                              96, 83, 37, 38, 39, 40, 27};
+
+// The signal plan's keys N, P and T, bit 0 first. They do not multiply the walk (eight times the
+// frames): their eight combinations take turns, each held for eight stretches in a row, so that
+// every combination meets every combination of B, O and A, both systems and every mode. The
+// exhaustive check (--verify) covers the step N forces under every combination of R, O, A, B.
+constexpr std::array<int, 3> kPlanKeys = {78, 80, 84};
+constexpr unsigned kStretchesPerPlanKeys = 8;
 
 // Frame times cycled over the stretches: a frame of no time, fast frames, slow frames and a frame
 // longer than every step delay.
@@ -42,9 +50,13 @@ int FramesPerSubset() {
   return (frames > 0 ? frames : 13) | 1;
 }
 
-void Hold(HeldKeys& keys, unsigned subset) {
+void Hold(ScriptedKeyboard& keys, unsigned subset, std::size_t stretch) {
   for (std::size_t i = 0; i < kPolledKeys.size(); ++i)
     keys.Set(kPolledKeys[i], ((subset >> i) & 1u) != 0);
+  const auto turn = static_cast<unsigned>(stretch / kStretchesPerPlanKeys) % 8u;
+  const unsigned planKeys = turn ^ (turn >> 1);
+  for (std::size_t i = 0; i < kPlanKeys.size(); ++i)
+    keys.Set(kPlanKeys[i], ((planKeys >> i) & 1u) != 0);
 }
 
 // The mode a frame ended in, as the user sees it: which system, and whether on, off or blinking.
@@ -84,17 +96,20 @@ void PrintTo(const Walk& walk, std::ostream* out) {
 class KeyStorm : public ::testing::TestWithParam<Walk> {};
 
 // Runs the walk from the current system on, checking after every frame; counts frames per mode.
-void RunWalk(NullProgram& program, const std::vector<unsigned>& order,
+void RunWalk(HeadlessProgram& program, const std::vector<unsigned>& order,
              std::map<std::string, long>& framesInMode) {
   CRender& render = program.Render();
   const int frames = FramesPerSubset();
   double clock = render.get_simtime();
+  safety::SignalView before = render.CurrentSignals();
   for (std::size_t i = 0; i < order.size(); ++i) {
-    Hold(program.Keys(), order[i]);
+    Hold(program.Keys(), order[i], i);
     const float frameTime = kFrameTimes[i % kFrameTimes.size()];
     for (int f = 0; f < frames; ++f) {
       program.Frame(frameTime);
-      const std::string lamps = UnsafeLamps(render);
+      const safety::SignalView after = render.CurrentSignals();
+      const std::string lamps = safety::CheckTransition(before, after);
+      before = after;
       const std::string schedule = BadSchedule(render);
       ASSERT_TRUE(lamps.empty() && schedule.empty())
           << "keys 0x" << std::hex << order[i] << std::dec << ", frame " << f << ": " << lamps
@@ -105,6 +120,7 @@ void RunWalk(NullProgram& program, const std::vector<unsigned>& order,
     }
   }
   EXPECT_EQ(program.Keys().messageBoxes, 0) << "an impossible lamp combination was drawn";
+  EXPECT_EQ(render.get_violations(), 0) << "the program's own check found a broken rule";
 }
 
 // The walk once from each system: while S is held the systems alternate frame by frame, so the
@@ -114,7 +130,7 @@ TEST_P(KeyStorm, EverySubsetOfThePolledKeysKeepsTheLightsSafeAndTheSpeedInRange)
   std::map<std::string, long> framesInMode;
   for (const bool fromCrossing : {false, true}) {
     SCOPED_TRACE(fromCrossing ? "from the crossing" : "from the crossroads");
-    NullProgram program;
+    HeadlessProgram program;
     if (fromCrossing)
       program.Render().SwitchSystem();
     RunWalk(program, order, framesInMode);

@@ -19,9 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "app/headless/headless_program.h"
 #include "app/platform/win32.h"
 #include "control/Lightsystem.h"
-#include "tests/robustness/null_program.h"
+#include "control/SafetyRules.h"
 #include "tests/robustness/rules.h"
 
 namespace robust {
@@ -54,7 +55,7 @@ struct Stretch {
 };
 
 // 1 ms frames until the clock reaches `until`; checks every frame and records every step.
-void RunFast(NullProgram& program, double until, Stretch& out) {
+void RunFast(HeadlessProgram& program, double until, Stretch& out) {
   CRender& render = program.Render();
   const double perFrame = static_cast<double>(kFastFrame) * render.get_speed();
   const auto start = std::chrono::steady_clock::now();
@@ -72,7 +73,7 @@ void RunFast(NullProgram& program, double until, Stretch& out) {
     next = render.get_nexttime();
     const Step step{render.get_simtime(), LampPattern(render),
                     render.get_system()->get_timedelay()};
-    const std::string lamps = UnsafeLamps(render);
+    const std::string lamps = safety::CheckSignals(render.CurrentSignals());
     ASSERT_TRUE(lamps.empty()) << "at " << step.at << " s: " << lamps;
     if (!out.steps.empty()) {
       const Step& last = out.steps.back();
@@ -126,9 +127,9 @@ void PrintTo(const System& system, std::ostream* out) {
 class LongRun : public ::testing::TestWithParam<System> {};
 
 TEST_P(LongRun, ThirtyDaysAtTopSpeedAndAThousandFramesASecondKeepStepping) {
-  NullProgram program;
+  HeadlessProgram program;
   CRender& render = program.Render();
-  HeldKeys& keys = program.Keys();
+  ScriptedKeyboard& keys = program.Keys();
   if (GetParam().crossing) {
     keys.Set(kKeyS, true);
     program.Frame(0.0f);

@@ -4,9 +4,11 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/platform/win32.h"
+#include "app/run_options.h"
 #include "render/CInitD3D.h"
 #include "tests/support/fake_window.h"
 #include "tests/support/recording_device.h"
@@ -72,6 +74,27 @@ TEST_F(InitD3DTest, CreatesTheFullScreenDeviceAndSetsItsFixedStateInOrder) {
   EXPECT_EQ(calls[8].args, (std::vector<double>{0, 5, 2}));
   EXPECT_EQ(calls[9].args, (std::vector<double>{0, 7, 2}));
   EXPECT_FALSE(PendingQuitCode().has_value());
+}
+
+// --window asks for a windowed device of the same size; the desktop-filling full screen is the
+// drawing backend's way of showing a full-screen device, so the setup asks for full screen then.
+TEST_F(InitD3DTest, TheRunsDisplayChoiceSetsOnlyTheWindowedField) {
+  for (const auto& [display, windowed] :
+       {std::pair{DisplayMode::fullscreen, 0.0}, std::pair{DisplayMode::window, 1.0},
+        std::pair{DisplayMode::fullscreenDesktop, 0.0}}) {
+    ProgramOptions options;
+    options.display = display;
+    SetRunOptions(options);
+    fake::Log().Clear();
+    CInitD3D init(nullptr);
+    SetRunOptions({});
+    ASSERT_NE(init.GetDevice(), nullptr);
+    const std::vector<fake::Call> created = fake::Log().Named("CreateDevice");
+    ASSERT_EQ(created.size(), 1u);
+    EXPECT_EQ(created[0].args[3], windowed);
+    EXPECT_EQ(created[0].args[5], 1024);
+    EXPECT_EQ(created[0].args[6], 768);
+  }
 }
 
 TEST_F(InitD3DTest, ReleasesTheDeviceBeforeTheDirect3DObject) {

@@ -11,6 +11,7 @@
 
 #include "app/CRender.h"
 #include "app/platform/win32.h"
+#include "app/run_options.h"
 #include "control/Lightsystem.h"
 #include "tests/control/ControlTestSupport.h"
 #include "tests/support/fake_window.h"
@@ -54,6 +55,15 @@ inline D3DMATRIX LastView() {
   return view;
 }
 
+// Options of the run for one test; the defaults again afterwards.
+class ScopedRunOptions {
+ public:
+  explicit ScopedRunOptions(const ProgramOptions& options) { SetRunOptions(options); }
+  ~ScopedRunOptions() { SetRunOptions({}); }
+  ScopedRunOptions(const ScopedRunOptions&) = delete;
+  ScopedRunOptions& operator=(const ScopedRunOptions&) = delete;
+};
+
 // A renderer on the recording device and the scripted window, published in g_render.
 class RendererTest : public ::testing::Test {
  protected:
@@ -74,10 +84,10 @@ class RendererTest : public ::testing::Test {
     for (int i = 0; i < count; ++i)
       Frame(time, keys);
   }
-  // A fresh renderer in place of the current one.
-  void Restart() {
+  // A fresh renderer in place of the current one, with the systems `makers` makes.
+  void Restart(SystemMakers makers = {}) {
     render.reset();
-    render = std::make_unique<CRender>(nullptr);
+    render = std::make_unique<CRender>(nullptr, makers);
     g_render = render.get();
   }
   // The pictures after each of `count` frames of `time` seconds, with `keys` in each frame.

@@ -51,7 +51,28 @@ TEST_F(SwitchSystemTest, AccessorsGiveTheCurrentSystemAndForgetTheDestroyedOne) 
   EXPECT_EQ(render->GetSystem1(), nullptr);
 }
 
-// What the decoding ahead at start is given: the starting display's loads, each once, in order.
+TEST_F(SwitchSystemTest, TheRunsOptionsChooseTheFirstSystemAndSLeadsToTheOther) {
+  struct Start {
+    LightSystemKind kind;
+    int first;
+    const char* picture;
+  };
+  for (const Start& start : {Start{LightSystemKind::crossroads, 1, "RO- -G / R-- R-"},
+                             Start{LightSystemKind::crossing, 0, "RO- R-"}}) {
+    ProgramOptions options;
+    options.system = start.kind;
+    shelltest::ScopedRunOptions scoped(options);
+    Restart();
+    Frame(0.0f);
+    EXPECT_EQ(render->get_activesystem(), start.first);
+    EXPECT_EQ(Picture(*render), start.picture);
+    Frame(0.1f, {kKeyS});
+    EXPECT_EQ(render->get_activesystem(), 1 - start.first);
+  }
+}
+
+// What the decoding ahead at start is given: the starting display's loads, each once, in order,
+// for either system to start with.
 TEST_F(SwitchSystemTest, FirstDisplayLoadsAreWhatTheStartingDisplayLoads) {
   const auto name = [](LoadRequest::Kind kind, const std::string& what) {
     return std::string(kind == LoadRequest::Kind::font      ? "font "
@@ -59,25 +80,32 @@ TEST_F(SwitchSystemTest, FirstDisplayLoadsAreWhatTheStartingDisplayLoads) {
                                                             : "mesh ") +
            what;
   };
-  std::vector<std::string> loaded;
-  for (const fake::Call& call : fake::Log().Calls()) {
-    std::string load;
-    if (call.name == "LoadMesh")
-      load = name(LoadRequest::Kind::mesh, call.file);
-    if (call.name == "LoadTexture")
-      load = name(LoadRequest::Kind::texture, call.file);
-    if (call.name == "CreateFont")
-      load = name(LoadRequest::Kind::font, call.text);
-    if (!load.empty() && std::find(loaded.begin(), loaded.end(), load) == loaded.end())
-      loaded.push_back(load);
+  for (const LightSystemKind kind : {LightSystemKind::crossroads, LightSystemKind::crossing}) {
+    ProgramOptions options;
+    options.system = kind;
+    shelltest::ScopedRunOptions scoped(options);
+    fake::Log().Clear();
+    Restart();
+    std::vector<std::string> loaded;
+    for (const fake::Call& call : fake::Log().Calls()) {
+      std::string load;
+      if (call.name == "LoadMesh")
+        load = name(LoadRequest::Kind::mesh, call.file);
+      if (call.name == "LoadTexture")
+        load = name(LoadRequest::Kind::texture, call.file);
+      if (call.name == "CreateFont")
+        load = name(LoadRequest::Kind::font, call.text);
+      if (!load.empty() && std::find(loaded.begin(), loaded.end(), load) == loaded.end())
+        loaded.push_back(load);
+    }
+    std::vector<std::string> listed;
+    for (const LoadRequest& request : FirstDisplayLoads())
+      listed.push_back(name(request.kind, request.kind == LoadRequest::Kind::font
+                                              ? request.font.faceName
+                                              : request.path));
+    EXPECT_EQ(listed.size(), 13u) << "9 textures, 3 meshes and the font";
+    EXPECT_EQ(listed, loaded);
   }
-  std::vector<std::string> listed;
-  for (const LoadRequest& request : FirstDisplayLoads())
-    listed.push_back(name(request.kind, request.kind == LoadRequest::Kind::font
-                                            ? request.font.faceName
-                                            : request.path));
-  EXPECT_EQ(listed.size(), 13u) << "9 textures, 3 meshes and the font";
-  EXPECT_EQ(listed, loaded);
 }
 
 struct Left {

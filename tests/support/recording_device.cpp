@@ -17,7 +17,8 @@ class Counted : public Base {
   ULONG Release() override {
     Call c{.name = "Release", .file = file_, .caption = kind_};
     Log().Add(std::move(c));
-    if (--refs_ > 0) return refs_;
+    if (--refs_ > 0)
+      return refs_;
     --owner_.liveObjects;
     delete this;
     return 0;
@@ -54,7 +55,8 @@ class Font : public Counted<ID3DXFont> {
                 D3DCOLOR color) override {
     Call c{.name = "DrawText", .args = {double(count), double(format), double(color)}};
     c.text = text ? text : "";
-    if (rect) c.rect = *rect;
+    if (rect)
+      c.rect = *rect;
     Log().Add(std::move(c));
     return 0;
   }
@@ -69,7 +71,8 @@ class Device : public Counted<DeviceBackend> {
   }
   HRESULT SetMaterial(const D3DMATERIAL9* material) override {
     Call c{.name = "SetMaterial"};
-    if (material) c.material = *material;
+    if (material)
+      c.material = *material;
     Log().Add(std::move(c));
     return D3D_OK;
   }
@@ -78,7 +81,8 @@ class Device : public Counted<DeviceBackend> {
   }
   HRESULT SetLight(DWORD index, const D3DLIGHT9* light) override {
     Call c{.name = "SetLight", .args = {double(index)}};
-    if (light) c.light = *light;
+    if (light)
+      c.light = *light;
     Log().Add(std::move(c));
     return D3D_OK;
   }
@@ -92,14 +96,28 @@ class Device : public Counted<DeviceBackend> {
   }
   HRESULT SetTransform(D3DTRANSFORMSTATETYPE kind, const D3DMATRIX* matrix) override {
     Call c{.name = "SetTransform", .args = {double(kind)}};
-    if (matrix) c.matrix = *matrix;
+    if (matrix)
+      c.matrix = *matrix;
+    Log().Add(std::move(c));
+    return D3D_OK;
+  }
+  HRESULT SetFVF(DWORD fvf) override { return Record("SetFVF", {double(fvf)}); }
+  // Logs the type, the count and, per vertex, x, y and the colour.
+  HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* vertices,
+                          UINT stride) override {
+    Call c{.name = "DrawPrimitiveUP", .args = {double(type), double(count)}};
+    if (vertices != nullptr && stride == sizeof(ScreenColorVertex)) {
+      const auto* v = static_cast<const ScreenColorVertex*>(vertices);
+      for (UINT i = 0; i < count * 3; ++i)
+        c.args.insert(c.args.end(), {double(v[i].x), double(v[i].y), double(v[i].color)});
+    }
     Log().Add(std::move(c));
     return D3D_OK;
   }
   HRESULT Clear(DWORD count, const D3DRECT*, DWORD flags, D3DCOLOR color, float z,
                 DWORD stencil) override {
-    return Record("Clear", {double(count), double(flags), double(color), double(z),
-                            double(stencil)});
+    return Record("Clear",
+                  {double(count), double(flags), double(color), double(z), double(stencil)});
   }
   HRESULT BeginScene() override { return Record("BeginScene", {}); }
   HRESULT EndScene() override { return Record("EndScene", {}); }
@@ -108,24 +126,27 @@ class Device : public Counted<DeviceBackend> {
   }
 
   HRESULT LoadMesh(const char* path, ID3DXMesh** mesh) override {
-    if (!Load("LoadMesh", path)) return E_FAIL;
+    if (!Load("LoadMesh", path))
+      return E_FAIL;
     *mesh = new Mesh(owner_, "mesh", path);
     return D3D_OK;
   }
   HRESULT LoadTexture(const char* path, IDirect3DTexture9** texture) override {
-    if (!Load("LoadTexture", path)) return E_FAIL;
+    if (!Load("LoadTexture", path))
+      return E_FAIL;
     *texture = new Texture(owner_, "texture", path);
     return D3D_OK;
   }
   HRESULT CreateFont(const FontDesc& desc, ID3DXFont** font) override {
-    Call c{.name = "CreateFont",
-           .args = {double(desc.height), double(desc.width), double(desc.weight),
-                    double(desc.mipLevels), double(desc.italic), double(desc.charSet),
-                    double(desc.outputPrecision), double(desc.quality),
-                    double(desc.pitchAndFamily)},
-           .text = desc.faceName};
+    Call c{
+        .name = "CreateFont",
+        .args = {double(desc.height), double(desc.width), double(desc.weight),
+                 double(desc.mipLevels), double(desc.italic), double(desc.charSet),
+                 double(desc.outputPrecision), double(desc.quality), double(desc.pitchAndFamily)},
+        .text = desc.faceName};
     Log().Add(std::move(c));
-    if (owner_.failFiles.count("font:" + desc.faceName)) return E_FAIL;
+    if (owner_.failFiles.count("font:" + desc.faceName))
+      return E_FAIL;
     *font = new Font(owner_, desc);
     return D3D_OK;
   }
@@ -152,15 +173,16 @@ class Direct3D : public Counted<IDirect3D9> {
                     {double(params->Windowed), double(params->SwapEffect),
                      double(params->BackBufferWidth), double(params->BackBufferHeight),
                      double(params->BackBufferFormat), double(params->PresentationInterval),
-                     double(params->EnableAutoDepthStencil),
-                     double(params->AutoDepthStencilFormat), double(params->BackBufferCount),
-                     double(params->MultiSampleType), double(params->Flags),
-                     double(params->FullScreen_RefreshRateInHz)});
+                     double(params->EnableAutoDepthStencil), double(params->AutoDepthStencilFormat),
+                     double(params->BackBufferCount), double(params->MultiSampleType),
+                     double(params->Flags), double(params->FullScreen_RefreshRateInHz)});
     }
     Log().Add(std::move(c));
-    if (device == nullptr) return D3DERR_INVALIDCALL;
+    if (device == nullptr)
+      return D3DERR_INVALIDCALL;
     *device = nullptr;
-    if (owner_.failDevice) return D3DERR_NOTAVAILABLE;
+    if (owner_.failDevice)
+      return D3DERR_NOTAVAILABLE;
     *device = new Device(owner_);
     return D3D_OK;
   }
@@ -170,7 +192,8 @@ class Direct3D : public Counted<IDirect3D9> {
 
 IDirect3D9* RecordingGraphics::CreateDirect3D() {
   Log().Add(Call{.name = "Direct3DCreate9"});
-  if (failDirect3D) return nullptr;
+  if (failDirect3D)
+    return nullptr;
   return new Direct3D(*this);
 }
 
@@ -179,6 +202,8 @@ ScopedRecordingGraphics::ScopedRecordingGraphics() {
   SetGraphicsBackend(&graphics_);
 }
 
-ScopedRecordingGraphics::~ScopedRecordingGraphics() { SetGraphicsBackend(nullptr); }
+ScopedRecordingGraphics::~ScopedRecordingGraphics() {
+  SetGraphicsBackend(nullptr);
+}
 
 }  // namespace fake

@@ -387,4 +387,71 @@ TEST_F(SystemTest, ArrowKeysWalkAndTurnTheCamera) {
   EXPECT_LT(g_render->get_simtime(), first + 6.0);
 }
 
+// Pixels of the plan's bar colours (red, amber, green, as laid out) in [x0, x1) x [y0, y1).
+int PlanBarPixels(const Picture& picture, int x0, int y0, int x1, int y1) {
+  static constexpr int kBars[3][3] = {{0xE0, 0x34, 0x28}, {0xF5, 0xA6, 0x23}, {0x2E, 0xB8, 0x4B}};
+  int count = 0;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      const Picture::Pixel p = picture.At(x, y);
+      for (const auto& c : kBars)
+        count += std::abs(p.r - c[0]) + std::abs(p.g - c[1]) + std::abs(p.b - c[2]) <= 6 ? 1 : 0;
+    }
+  }
+  return count;
+}
+
+TEST_F(SystemTest, TShowsTheSignalPlanAcrossTheLowerQuarterAndTHidesItAgain) {
+  // East-west green from 1 s to 6 s after the first step: the lamps hold while the keys act.
+  program_->Frame(drive::kFrameSeconds);
+  RunTo(g_render->get_simtime() + 2.0);
+  drive::Settle(*program_);
+  const Picture without = Shot();
+  EXPECT_EQ(PlanBarPixels(without, 0, 0, probe::kWidth, probe::kHeight), 0);
+
+  Press('T');
+  const Picture with = Shot();
+  // Bars of the crossroads' four heads: red, red-amber, green so far.
+  EXPECT_GT(PlanBarPixels(with, 0, probe::kHeight * 3 / 4, probe::kWidth, probe::kHeight), 1000);
+  EXPECT_EQ(PlanBarPixels(with, 0, 0, probe::kWidth, probe::kHeight * 3 / 4), 0);
+  // The scene above the panel and the help text stay as they were.
+  int changedAbove = 0;
+  for (int y = 0; y < probe::kHeight * 3 / 4; ++y) {
+    for (int x = 0; x < probe::kWidth; ++x) {
+      const Picture::Pixel a = with.At(x, y);
+      const Picture::Pixel b = without.At(x, y);
+      changedAbove += a.r != b.r || a.g != b.g || a.b != b.b ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(changedAbove, 0);
+
+  Press('T');
+  EXPECT_EQ(probe::MeanDifference(Shot(), without), 0.0);
+}
+
+TEST_F(SystemTest, PStopsTheLampsAndNTakesOneStep) {
+  program_->Frame(drive::kFrameSeconds);
+  const double first = g_render->get_simtime();
+  RunTo(first + 3.5);
+  Press('P');
+  const double stopped = g_render->get_simtime();
+  const std::vector<Signal> green = {Signal::green, Signal::red, Signal::red, Signal::green};
+  ExpectSignals(kCrossroads, false, green, "paused");
+  const Picture before = Shot();
+  // Three seconds of frames: the clock stands, and with it every lamp.
+  program_->Frames(60, drive::kFrameSeconds);
+  drive::Settle(*program_);
+  EXPECT_EQ(g_render->get_simtime(), stopped);
+  EXPECT_EQ(probe::MeanDifference(Shot(), before), 0.0);
+  // N: east-west's orange at once, although its green had seconds to go.
+  Press('N');
+  EXPECT_EQ(g_render->get_simtime(), stopped);
+  ExpectSignals(kCrossroads, false, {Signal::orange, Signal::red, Signal::red, Signal::red},
+                "after N");
+  Press('P');
+  RunTo(stopped + 1.5);
+  ExpectSignals(kCrossroads, false, {Signal::red, Signal::red, Signal::red, Signal::red},
+                "running again");
+}
+
 }  // namespace

@@ -35,6 +35,16 @@ struct Shooter {
     program.Frame(drive::kFrameSeconds);
   }
 
+  // Writes the picture with the signal plan shown (T), after `seconds` more of simulated time.
+  void ShootPlan(const std::string& name, double seconds) {
+    drive::RunTo(program, g_render->get_simtime() + seconds);
+    program.Tap('T');
+    program.Frame(drive::kFrameSeconds);
+    Write(name);
+    program.Tap('T');
+    program.Frame(drive::kFrameSeconds);
+  }
+
   void Write(const std::string& name) {
     harness::Picture picture;
     if (!program.Capture(picture))
@@ -146,6 +156,7 @@ void ShootCrossroads(Shooter& shooter) {
     if (drive::RunUntil(program, step.reached, 10.0f))
       shooter.Shoot(step.name);
   }
+  shooter.ShootPlan("crossroads_plan", 30.0);
   ShootSwitching(shooter, "crossroads", [] {
     return Crossroads()->get_traflightEW()->get_orangelamp()->get_state() == Device::on;
   });
@@ -177,6 +188,8 @@ void ShootCrossing(Shooter& shooter) {
     if (drive::RunUntil(program, step.reached, 10.0f))
       shooter.Shoot(step.name);
   }
+  // After the request: the pedestrians' green, then the cars' green again.
+  shooter.ShootPlan("crossing_plan", 12.0);
   ShootSwitching(shooter, "crossing", [] {
     return Crossing()->get_traflight()->get_orangelamp()->get_state() == Device::on;
   });

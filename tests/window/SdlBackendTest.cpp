@@ -230,9 +230,23 @@ TEST_F(SdlBackend, WindowManagerCloseArrivesAsCloseAndDefaultHandlingDestroys) {
 }
 
 TEST_F(SdlBackend, TerminationSignalArrivesAsClose) {
-  // SDL turns SIGTERM into its quit event: the program then closes like from the close button.
+  // The backend takes SIGTERM as a close request: the program then closes like from the close
+  // button.
   ASSERT_EQ(std::raise(SIGTERM), 0);
   EXPECT_TRUE(WaitForMessage(WM_CLOSE, 0));
+}
+
+// A program that does not take the first request (a modal box, a frame that does not end) is
+// ended by the second signal, the default way.
+TEST_F(SdlBackend, ASecondSignalBeforeTheFirstIsTakenEndsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::raise(SIGTERM);
+        std::raise(SIGTERM);
+        std::_Exit(0);
+      },
+      testing::KilledBySignal(SIGTERM), "");
 }
 
 TEST_F(SdlBackend, TimerCountsMillisecondsForward) {

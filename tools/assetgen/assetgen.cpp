@@ -4,6 +4,7 @@
 #include <array>
 #include <fstream>
 
+#include "tools/assetgen/icon.h"
 #include "tools/assetgen/jpeg.h"
 #include "tools/assetgen/light_textures.h"
 #include "tools/assetgen/models.h"
@@ -91,6 +92,23 @@ bool WriteFile(const std::filesystem::path& path, const std::string& bytes, std:
   return true;
 }
 
+// Writes every file under `root`, creating the folders on its path as needed.
+bool WriteAll(const std::filesystem::path& root, const std::vector<Asset>& assets,
+              std::string& error) {
+  for (const Asset& asset : assets) {
+    const std::filesystem::path path = root / asset.path;
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    if (ec) {
+      error = "cannot create " + path.parent_path().string() + ": " + ec.message();
+      return false;
+    }
+    if (!WriteFile(path, asset.bytes, error))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool BuildAssets(std::vector<Asset>& assets, std::string& error) {
@@ -101,23 +119,12 @@ bool BuildAssets(std::vector<Asset>& assets, std::string& error) {
 
 bool WriteAssets(const std::filesystem::path& root, std::string& error) {
   std::vector<Asset> assets;
-  if (!BuildAssets(assets, error)) {
-    return false;
-  }
-  std::error_code ec;
-  for (const char* dir : {"models", "textures"}) {
-    std::filesystem::create_directories(root / dir, ec);
-    if (ec) {
-      error = "cannot create " + (root / dir).string() + ": " + ec.message();
-      return false;
-    }
-  }
-  for (const Asset& asset : assets) {
-    if (!WriteFile(root / asset.path, asset.bytes, error)) {
-      return false;
-    }
-  }
-  return true;
+  return BuildAssets(assets, error) && WriteAll(root, assets, error);
+}
+
+bool WriteIcons(const std::filesystem::path& root, std::string& error) {
+  std::vector<Asset> icons;
+  return BuildIcons(icons, error) && WriteAll(root, icons, error);
 }
 
 }  // namespace assetgen

@@ -21,4 +21,8 @@ bool BuildAssets(std::vector<Asset>& assets, std::string& error);
 // Returns false with a reason in `error` on any failure.
 bool WriteAssets(const std::filesystem::path& root, std::string& error);
 
+// Builds the program's icon in every size and writes it under `root` as <n>x<n>/apps/kreuzvia.png.
+// Returns false with a reason in `error` on any failure.
+bool WriteIcons(const std::filesystem::path& root, std::string& error);
+
 }  // namespace assetgen

@@ -169,6 +169,12 @@ Picture RenderTrafficLightPicture(bool red, bool orange, bool green) {
   return RenderHead(MakeHead(kTrafficShape, false, {kRed, kOrange, kGreen}, {red, orange, green}));
 }
 
+Rgb TrafficHeadAllLit(Vec2 p) {
+  static const Head head =
+      MakeHead(kTrafficShape, false, {kRed, kOrange, kGreen}, {true, true, true});
+  return HeadFront(head, p);
+}
+
 Picture RenderPedLightPicture(bool red, bool green) {
   return RenderHead(MakeHead(kPedShape, true, {kRed, kGreen, kGreen}, {red, green, false}));
 }

@@ -12,4 +12,8 @@ Picture RenderTrafficLightPicture(bool red, bool orange, bool green);
 // green lamp, each bright when lit and dim otherwise.
 Picture RenderPedLightPicture(bool red, bool green);
 
+// The traffic light's head front with all three lamps lit, at `p` in scene units from the head's
+// top-left corner (kTrafficShape's head_width x head_height); the picture of the program's icon.
+Rgb TrafficHeadAllLit(Vec2 p);
+
 }  // namespace assetgen

@@ -1,16 +1,21 @@
 // kz_assetgen <output-root>: writes the scene's models and textures under the given folder.
+// kz_assetgen --icons <folder>: writes the program's icon there in every size, as an icon theme
+// lays them out (<n>x<n>/apps/kreuzvia.png).
 #include <cstdio>
 #include <string>
 
 #include "tools/assetgen/assetgen.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: kz_assetgen <output-root>\n");
+  const bool icons = argc == 3 && std::string(argv[1]) == "--icons";
+  if (argc != 2 && !icons) {
+    std::fprintf(stderr, "usage: kz_assetgen <output-root> | kz_assetgen --icons <folder>\n");
     return 2;
   }
   std::string error;
-  if (!assetgen::WriteAssets(argv[1], error)) {
+  const bool written =
+      icons ? assetgen::WriteIcons(argv[2], error) : assetgen::WriteAssets(argv[1], error);
+  if (!written) {
     std::fprintf(stderr, "kz_assetgen: %s\n", error.c_str());
     return 1;
   }

@@ -2,7 +2,9 @@
 #include "app/platform/sdl/sdl_window.h"
 
 #include <SDL.h>
+#include <signal.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -30,9 +32,12 @@ constexpr std::array<KeyMapping, SdlWindowBackend::kKeyCount> kKeys{{
     {'A', SDL_SCANCODE_A},
     {'B', SDL_SCANCODE_B},
     {'E', SDL_SCANCODE_E},
+    {'N', SDL_SCANCODE_N},
     {'O', SDL_SCANCODE_O},
+    {'P', SDL_SCANCODE_P},
     {'R', SDL_SCANCODE_R},
     {'S', SDL_SCANCODE_S},
+    {'T', SDL_SCANCODE_T},
     {'W', SDL_SCANCODE_W},
     {VK_NUMPAD0, SDL_SCANCODE_KP_0},
     {VK_ADD, SDL_SCANCODE_KP_PLUS},
@@ -59,6 +64,50 @@ std::optional<std::size_t> IndexOfScancode(SDL_Scancode scancode) {
 void QuitAtExitOnce() {
   static const bool registered = std::atexit(SDL_Quit) == 0;
   (void)registered;
+}
+
+// SIGINT, SIGTERM and SIGHUP ask the program to end; the next poll of events takes the request as
+// a close request of the window, so the program ends as closing it does: status 0, display mode
+// restored. A second signal while the first is still untaken means the program does not poll
+// (a modal message box, a frame that does not end): that one ends it the signal's default way.
+enum EndRequest : int { kNoEndRequest, kEndRequested, kEndTaken };
+volatile std::sig_atomic_t endRequest = kNoEndRequest;
+
+extern "C" void RequestEnd(int signal) {
+  if (endRequest == kEndRequested) {
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    return;
+  }
+  endRequest = kEndRequested;
+}
+
+// Catches the three signals, except where they are ignored on purpose (nohup, a background job
+// of a shell without job control). SDL's own handlers, which know only two of them, stay off.
+void CatchEndSignalsOnce() {
+  static const bool caught = [] {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+      struct sigaction current {};
+      if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
+        continue;
+      struct sigaction action {};
+      action.sa_handler = RequestEnd;
+      sigemptyset(&action.sa_mask);
+      action.sa_flags = SA_RESTART;
+      sigaction(signal, &action, nullptr);
+    }
+    return true;
+  }();
+  (void)caught;
+}
+
+// Takes a pending end request, once.
+bool TakeEndRequest() {
+  if (endRequest != kEndRequested)
+    return false;
+  endRequest = kEndTaken;
+  return true;
 }
 
 void SetOpenGlAttributes() {
@@ -98,6 +147,7 @@ bool IsInvisibleDriver(const char* driver) {
 SdlWindowBackend::SdlWindowBackend() {
   x11_display::Install();
   QuitAtExitOnce();
+  CatchEndSignalsOnce();
   // The window's close button is a message to the program, not a quit of SDL's own.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   base_ = SDL_InitSubSystem(kBaseFlags) == 0;
@@ -185,6 +235,10 @@ void SdlWindowBackend::PumpAtMostOncePerMillisecond() {
 }
 
 bool SdlWindowBackend::PollEvent(NativeEvent& out) {
+  if (TakeEndRequest()) {
+    out = NativeEvent{WM_CLOSE, 0, 0};
+    return true;
+  }
   lastPump_ = SDL_GetTicks64();
   SDL_Event event{};
   while (SDL_PollEvent(&event) != 0) {

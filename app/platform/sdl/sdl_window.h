@@ -14,9 +14,10 @@ union SDL_Event;
 class SdlWindowBackend : public WindowBackend {
  public:
   // How many virtual-key codes the backend maps to keys; every other code reads as up.
-  static constexpr std::size_t kKeyCount = 15;
+  static constexpr std::size_t kKeyCount = 18;
 
-  // Starts SDL's timer and events, and its video where a display is at hand.
+  // Starts SDL's timer and events, and its video where a display is at hand. From the first
+  // backend on, SIGINT, SIGTERM and SIGHUP are taken as close requests (see PollEvent).
   SdlWindowBackend();
   // Gives back the SDL subsystems this backend started; SDL_Quit itself runs at process exit.
   ~SdlWindowBackend() override;
@@ -29,7 +30,8 @@ class SdlWindowBackend : public WindowBackend {
   void ShowNativeWindow(void* native) override;
   // Destroys the SDL_Window.
   void DestroyNativeWindow(void* native) override;
-  // Window close and quit requests as WM_CLOSE, mapped keys as WM_KEYDOWN/WM_KEYUP; skips the rest.
+  // Window close and quit requests and the signals that ask to end as WM_CLOSE, mapped keys as
+  // WM_KEYDOWN/WM_KEYUP; skips the rest.
   bool PollEvent(NativeEvent& out) override;
   // Whether the mapped key is down, after taking in the events the display has sent so far.
   bool KeyDown(int vk) override;

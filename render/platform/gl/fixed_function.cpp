@@ -143,6 +143,26 @@ void Uniform3(GLint location, const D3DXVECTOR3& v) {
   glUniform3f(location, v.x, v.y, v.z);
 }
 
+// The OpenGL factor of a D3DBLEND value; false for one this layer does not emulate.
+bool BlendFactor(DWORD blend, GLenum& factor) {
+  switch (blend) {
+    case D3DBLEND_ZERO:
+      factor = GL_ZERO;
+      return true;
+    case D3DBLEND_ONE:
+      factor = GL_ONE;
+      return true;
+    case D3DBLEND_SRCALPHA:
+      factor = GL_SRC_ALPHA;
+      return true;
+    case D3DBLEND_INVSRCALPHA:
+      factor = GL_ONE_MINUS_SRC_ALPHA;
+      return true;
+    default:
+      return false;
+  }
+}
+
 GLuint MakeWhiteTexture() {
   const unsigned char white[4] = {255, 255, 255, 255};
   GLuint texture = 0;
@@ -184,7 +204,7 @@ bool FixedFunctionPipeline::Init(bool clipControl, bool depthBuffer, std::string
   SetRenderState(D3DRS_ZENABLE, depthBuffer ? D3DZB_TRUE : D3DZB_FALSE);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
+  ApplyBlend();
   glFrontFace(GL_CW);
   ApplyCullMode();
   return true;
@@ -216,6 +236,17 @@ bool FixedFunctionPipeline::SetRenderState(D3DRENDERSTATETYPE kind, DWORD value)
       state_.cullMode = value;
       ApplyCullMode();
       return true;
+    case D3DRS_ALPHABLENDENABLE:
+      state_.alphaBlend = value != FALSE;
+      ApplyBlend();
+      return true;
+    case D3DRS_SRCBLEND:
+    case D3DRS_DESTBLEND:
+      if (GLenum factor = 0; !BlendFactor(value, factor))
+        return false;
+      (kind == D3DRS_SRCBLEND ? state_.srcBlend : state_.destBlend) = value;
+      ApplyBlend();
+      return true;
     case D3DRS_LIGHTING:
       state_.lighting = value != FALSE;
       state_.dirty |= kDirtyLighting;
@@ -236,6 +267,19 @@ void FixedFunctionPipeline::ApplyCullMode() {
   // Front faces are clockwise on screen (glFrontFace(GL_CW)); D3DCULL_CW culls exactly those.
   glEnable(GL_CULL_FACE);
   glCullFace(state_.cullMode == D3DCULL_CW ? GL_FRONT : GL_BACK);
+}
+
+void FixedFunctionPipeline::ApplyBlend() {
+  if (state_.alphaBlend) {
+    glEnable(GL_BLEND);
+  } else {
+    glDisable(GL_BLEND);
+  }
+  GLenum source = GL_ONE;
+  GLenum destination = GL_ZERO;
+  BlendFactor(state_.srcBlend, source);
+  BlendFactor(state_.destBlend, destination);
+  glBlendFunc(source, destination);
 }
 
 void FixedFunctionPipeline::SetMaterial(const D3DMATERIAL9& material) {

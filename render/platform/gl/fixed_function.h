@@ -66,6 +66,7 @@ class FixedFunctionPipeline {
 
   void FindUniforms();
   void ApplyCullMode();
+  void ApplyBlend();
   void ApplySampler();
   void UploadTransforms();
   void UploadMaterial();

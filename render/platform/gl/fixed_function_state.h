@@ -35,6 +35,9 @@ inline D3DLIGHT9 DefaultLight() {
 
 struct FixedFunctionState {
   bool depthTest = true;                     // D3DRS_ZENABLE: depth test and depth writes
+  bool alphaBlend = false;                   // D3DRS_ALPHABLENDENABLE
+  DWORD srcBlend = D3DBLEND_ONE;             // D3DRS_SRCBLEND
+  DWORD destBlend = D3DBLEND_ZERO;           // D3DRS_DESTBLEND
   DWORD cullMode = D3DCULL_CCW;              // D3DRS_CULLMODE: the screen winding that is culled
   bool lighting = true;                      // D3DRS_LIGHTING: off draws vertices white
   D3DCOLOR globalAmbient = 0;                // D3DRS_AMBIENT: ARGB light added to every ambient

@@ -18,6 +18,9 @@ struct GlOptions {
   bool textureStorage = true;  // immutable texture storage (glTexStorage2D) where available
   bool vsync = false;          // present on the vertical retrace, whatever the device asks
   int maxFps = 0;              // at most this many presents per second, sleeping between; 0: any
+  // A full-screen device covers the desktop at the desktop's own resolution instead of switching
+  // the display mode; its back buffer is scaled to fit, keeping its shape, between black bars.
+  bool fullscreenDesktop = false;
 };
 
 class GlGraphicsBackend : public GraphicsBackend {

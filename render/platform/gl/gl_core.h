@@ -1,6 +1,6 @@
-// What one device draws with: its context, the emulated pipeline, the text renderer and the cache
-// of what it loaded. The device and every resource it created share it, so whichever of them goes
-// last tears the context down.
+// What one device draws with: its context, the emulated pipeline, the text renderer, the renderer
+// of pre-transformed vertices and the cache of what it loaded. The device and every resource it
+// created share it, so whichever of them goes last tears the context down.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +8,7 @@
 #include "render/platform/gl/asset_cache.h"
 #include "render/platform/gl/fixed_function.h"
 #include "render/platform/gl/gl_context.h"
+#include "render/platform/gl/screen_vertices.h"
 #include "render/platform/gl/text_renderer.h"
 
 namespace gl_backend {
@@ -29,6 +30,7 @@ struct GlCore {
   GlContext context;               // declared first: destroyed last
   FixedFunctionPipeline pipeline;  // scene draws
   TextRenderer text;               // font draws
+  ScreenVertexRenderer screen;     // pre-transformed coloured triangles
   int backBufferWidth = 0;         // pixels, the space text is laid out in
   int backBufferHeight = 0;
   bool textureStorage = false;  // textures get immutable storage (glTexStorage2D)

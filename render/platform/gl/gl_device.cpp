@@ -31,6 +31,24 @@ void BackBufferSize(SDL_Window* window, const D3DPRESENT_PARAMETERS& params, int
     height = static_cast<int>(params.BackBufferHeight);
 }
 
+// Full screen at the desktop's own mode: the window covers the display, no mode switch.
+bool EnterFullscreenDesktop(SDL_Window* window, std::string& error) {
+  const int display = SDL_GetWindowDisplayIndex(window);
+  SDL_Rect bounds{};
+  if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0) {
+    error = std::string("no display bounds: ") + SDL_GetError();
+    return false;
+  }
+  // As below: without a window manager, cover the display ourselves.
+  SDL_SetWindowPosition(window, bounds.x, bounds.y);
+  SDL_SetWindowSize(window, bounds.w, bounds.h);
+  if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    error = std::string("cannot fill the desktop: ") + SDL_GetError();
+    return false;
+  }
+  return true;
+}
+
 // Full screen at the back-buffer size; SDL applies it when the window is shown.
 bool EnterFullscreen(SDL_Window* window, const D3DPRESENT_PARAMETERS& params, int width, int height,
                      std::string& error) {
@@ -81,7 +99,7 @@ HRESULT GlDevice::Create(SDL_Window* window, const D3DPRESENT_PARAMETERS& params
     return Fail(error);
   const bool useClipControl = options.clipControl && core->context.HasClipControl();
   if (!core->pipeline.Init(useClipControl, params.EnableAutoDepthStencil != FALSE, error) ||
-      !core->text.Init(error)) {
+      !core->text.Init(error) || !core->screen.Init(!useClipControl, error)) {
     return Fail(error);
   }
   core->textureStorage = options.textureStorage && core->context.HasTextureStorage();
@@ -89,7 +107,11 @@ HRESULT GlDevice::Create(SDL_Window* window, const D3DPRESENT_PARAMETERS& params
     Preload(*core, prefetch->Finish());
   BackBufferSize(window, params, core->backBufferWidth, core->backBufferHeight);
   const bool fullscreen = params.Windowed == FALSE;
-  if (fullscreen) {
+  const bool letterbox = fullscreen && options.fullscreenDesktop;
+  if (letterbox) {
+    if (!EnterFullscreenDesktop(window, error))
+      return Fail(error);
+  } else if (fullscreen) {
     if (!EnterFullscreen(window, params, core->backBufferWidth, core->backBufferHeight, error)) {
       return Fail(error);
     }
@@ -97,14 +119,14 @@ HRESULT GlDevice::Create(SDL_Window* window, const D3DPRESENT_PARAMETERS& params
     SDL_SetWindowSize(window, core->backBufferWidth, core->backBufferHeight);
   }
   SetSwapInterval(params.PresentationInterval, options.vsync);
-  auto* device = new GlDevice(std::move(core), fullscreen, options.maxFps);
+  auto* device = new GlDevice(std::move(core), fullscreen, letterbox, options.maxFps);
   device->UpdateViewport();
   *out = device;
   return D3D_OK;
 }
 
-GlDevice::GlDevice(std::shared_ptr<GlCore> core, bool fullscreen, int maxFps)
-    : core_(std::move(core)), fullscreen_(fullscreen), pacer_(maxFps) {}
+GlDevice::GlDevice(std::shared_ptr<GlCore> core, bool fullscreen, bool letterbox, int maxFps)
+    : core_(std::move(core)), fullscreen_(fullscreen), letterbox_(letterbox), pacer_(maxFps) {}
 
 bool GlDevice::ReadCacheCounts(IDirect3DDevice9* device, AssetCacheCounts& out) {
   const auto* own = dynamic_cast<GlDevice*>(device);
@@ -124,11 +146,24 @@ void GlDevice::UpdateViewport() {
   int width = 0;
   int height = 0;
   SDL_GL_GetDrawableSize(core_->context.Window(), &width, &height);
-  if (width == viewportWidth_ && height == viewportHeight_)
+  if (width == drawableWidth_ && height == drawableHeight_)
     return;
+  drawableWidth_ = width;
+  drawableHeight_ = height;
+  viewportX_ = 0;
+  viewportY_ = 0;
   viewportWidth_ = width;
   viewportHeight_ = height;
-  glViewport(0, 0, width, height);
+  const long long across = static_cast<long long>(width) * core_->backBufferHeight;
+  const long long down = static_cast<long long>(height) * core_->backBufferWidth;
+  if (letterbox_ && across > down) {
+    viewportWidth_ = static_cast<int>(down / core_->backBufferHeight);
+    viewportX_ = (width - viewportWidth_) / 2;
+  } else if (letterbox_ && across < down) {
+    viewportHeight_ = static_cast<int>(across / core_->backBufferWidth);
+    viewportY_ = (height - viewportHeight_) / 2;
+  }
+  glViewport(viewportX_, viewportY_, viewportWidth_, viewportHeight_);
 }
 
 HRESULT GlDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
@@ -184,6 +219,23 @@ HRESULT GlDevice::SetTransform(D3DTRANSFORMSTATETYPE kind, const D3DMATRIX* matr
   return core_->pipeline.SetTransform(kind, *matrix) ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
+HRESULT GlDevice::SetFVF(DWORD fvf) {
+  fvf_ = fvf;
+  return D3D_OK;
+}
+
+HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* vertices,
+                                  UINT stride) {
+  if (type != D3DPT_TRIANGLELIST || fvf_ != (D3DFVF_XYZRHW | D3DFVF_DIFFUSE) ||
+      stride != sizeof(ScreenColorVertex) || vertices == nullptr) {
+    return D3DERR_INVALIDCALL;
+  }
+  core_->screen.Draw(static_cast<const ScreenColorVertex*>(vertices),
+                     static_cast<std::size_t>(count) * 3, core_->backBufferWidth,
+                     core_->backBufferHeight);
+  return D3D_OK;
+}
+
 HRESULT GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
                         DWORD stencil) {
   UpdateViewport();
@@ -194,13 +246,22 @@ HRESULT GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
     mask |= GL_DEPTH_BUFFER_BIT;
   if (flags & D3DCLEAR_STENCIL)
     mask |= GL_STENCIL_BUFFER_BIT;
-  glClearColor(Channel(color, 16), Channel(color, 8), Channel(color, 0), Channel(color, 24));
   glClearDepth(static_cast<double>(z));
   glClearStencil(static_cast<GLint>(stencil));
+  const D3DRECT whole{0, 0, core_->backBufferWidth, core_->backBufferHeight};
   if (count == 0 || rects == nullptr) {
-    glClear(mask);
-    return D3D_OK;
+    if (!letterbox_) {
+      glClearColor(Channel(color, 16), Channel(color, 8), Channel(color, 0), Channel(color, 24));
+      glClear(mask);
+      return D3D_OK;
+    }
+    // Letterboxed, the whole back buffer is the viewport; the bars beside it stay black.
+    if (flags & D3DCLEAR_TARGET)
+      ClearBars();
+    count = 1;
+    rects = &whole;
   }
+  glClearColor(Channel(color, 16), Channel(color, 8), Channel(color, 0), Channel(color, 24));
   glEnable(GL_SCISSOR_TEST);
   for (DWORD i = 0; i < count; ++i) {
     ScissorTo(rects[i]);
@@ -208,6 +269,11 @@ HRESULT GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
   }
   glDisable(GL_SCISSOR_TEST);
   return D3D_OK;
+}
+
+void GlDevice::ClearBars() const {
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
 }
 
 void GlDevice::ScissorTo(const D3DRECT& r) const {
@@ -220,7 +286,8 @@ void GlDevice::ScissorTo(const D3DRECT& r) const {
   const GLint right = scaled(r.x2 * sx);
   const GLint bottom = scaled((core_->backBufferHeight - r.y2) * sy);
   const GLint top = scaled((core_->backBufferHeight - r.y1) * sy);
-  glScissor(left, bottom, right > left ? right - left : 0, top > bottom ? top - bottom : 0);
+  glScissor(viewportX_ + left, viewportY_ + bottom, right > left ? right - left : 0,
+            top > bottom ? top - bottom : 0);
 }
 
 HRESULT GlDevice::BeginScene() {

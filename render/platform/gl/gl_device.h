@@ -21,7 +21,8 @@ class AssetPrefetch;
 class GlDevice : public RefCounted<DeviceBackend> {
  public:
   // Creates the context on `window`, sizes the window to the back buffer (full screen when
-  // `params.Windowed` is FALSE) and sets the default state, as `options` allow. Once the shaders
+  // `params.Windowed` is FALSE, in the way `options` choose) and sets the default state, as
+  // `options` allow. Once the shaders
   // are made, what `prefetch` (may be null) decoded meanwhile is uploaded into the asset cache. On
   // failure a negative result, a null output and one line on standard error; the window is then
   // left as it was.
@@ -40,6 +41,10 @@ class GlDevice : public RefCounted<DeviceBackend> {
   // Stage 0 only; the texture must come from this backend.
   HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) override;
   HRESULT SetTransform(D3DTRANSFORMSTATETYPE kind, const D3DMATRIX* matrix) override;
+  HRESULT SetFVF(DWORD fvf) override;
+  // Triangle lists of D3DFVF_XYZRHW | D3DFVF_DIFFUSE vertices only.
+  HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* vertices,
+                          UINT stride) override;
   HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
                 DWORD stencil) override;
   HRESULT BeginScene() override;
@@ -54,18 +59,27 @@ class GlDevice : public RefCounted<DeviceBackend> {
   HRESULT CreateFont(const FontDesc& desc, ID3DXFont** font) override;
 
  private:
-  GlDevice(std::shared_ptr<GlCore> core, bool fullscreen, int maxFps);
+  GlDevice(std::shared_ptr<GlCore> core, bool fullscreen, bool letterbox, int maxFps);
   // Leaves full screen, so the desktop mode comes back, and lets go of the context.
   ~GlDevice() override;
-  // Follows the drawable's size, to which the back buffer is stretched.
+  // Follows the drawable's size, to which the back buffer is stretched (scaled to fit, centred,
+  // when letterboxed).
   void UpdateViewport();
   // Limits clearing to one rectangle given in back-buffer pixels.
   void ScissorTo(const D3DRECT& rect) const;
+  // Paints the whole drawable black, the bars beside a letterboxed picture included.
+  void ClearBars() const;
 
   std::shared_ptr<GlCore> core_;  // shared with the resources created on this device
   bool fullscreen_ = false;       // the device switched its window to full screen
+  bool letterbox_ = false;        // the back buffer keeps its shape inside a larger drawable
   FramePacer pacer_;              // holds presents to the --max-fps rate
-  int viewportWidth_ = 0;         // current glViewport size
+  DWORD fvf_ = 0;                 // vertex format of DrawPrimitiveUP
+  int drawableWidth_ = 0;         // the drawable's size at the latest viewport update
+  int drawableHeight_ = 0;
+  int viewportX_ = 0;  // current glViewport, in drawable pixels from the bottom left
+  int viewportY_ = 0;
+  int viewportWidth_ = 0;
   int viewportHeight_ = 0;
 };
 

@@ -1,0 +1,30 @@
+// The program without a screen: the renderer, published in g_render as the entry publishes it, on
+// the graphics backend that draws nothing and a scripted keyboard. The recorder, the exhaustive
+// check, the long-run and key-storm tests and the benchmarks drive the program's own frame logic
+// through it.
+#pragma once
+
+#include <memory>
+
+#include "app/CRender.h"
+#include "app/platform/scripted_keyboard.h"
+
+class HeadlessProgram {
+ public:
+  // Installs the backends and creates the renderer with the systems `makers` makes; native windows
+  // (for off-screen pictures) come from `windows` when given.
+  explicit HeadlessProgram(SystemMakers makers = {}, WindowBackend* windows = nullptr);
+  // Destroys the renderer and uninstalls the backends.
+  ~HeadlessProgram();
+  HeadlessProgram(const HeadlessProgram&) = delete;
+  HeadlessProgram& operator=(const HeadlessProgram&) = delete;
+
+  // One frame: SetScene with `seconds` as the frame time.
+  void Frame(float seconds) { render_->SetScene(seconds); }
+  CRender& Render() { return *render_; }
+  ScriptedKeyboard& Keys() { return keys_; }
+
+ private:
+  ScriptedKeyboard keys_;
+  std::unique_ptr<CRender> render_;
+};

@@ -1,0 +1,71 @@
+// The recorder's signal plan of a whole run, written with cairo as SVG, PNG or PDF. The run's time
+// is cut into a fixed number of columns; each head keeps, per column, how long it showed each
+// aspect, in the order the aspects came. Memory stays the same for a minute or a month; where a
+// column saw at most one change the plan is exact, elsewhere it shows the shares of the column.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "control/SafetyRules.h"
+#include "plan/PlanLayout.h"
+
+namespace headless {
+
+class PlanRecording {
+ public:
+  // A plan of the time from 0 to `seconds`, titled `title`.
+  PlanRecording(double seconds, std::string title);
+
+  // A head of a system of `kind` shows `lamps` from `time` on.
+  void Change(safety::Kind kind, std::size_t head, double time, std::uint8_t lamps);
+  // The system of `kind` stops being current at `time` (a switch); its rows stay empty after it.
+  void Leave(safety::Kind kind, double time);
+  void MarkKey(double time, char key);
+  void MarkViolation(double time);
+  // The pedestrians' last wait for green, shown beside the crossing's pedestrian row.
+  void SetWait(double seconds) { wait_ = seconds; }
+
+  // Ends every running aspect at `end` and writes the plan to `file` as `extension` (".svg",
+  // ".png" or ".pdf"). False with a reason in `error` when cairo cannot write it.
+  bool Write(double end, const std::string& extension, std::FILE* file, std::string& error);
+
+ private:
+  static constexpr std::size_t kColumns = 2400;
+  static constexpr std::size_t kMarks = 4096;
+
+  // What one head showed within one column.
+  struct Column {
+    std::array<float, 8> seconds{};  // per lamp combination
+    std::array<std::uint8_t, 8> order{};
+    std::uint8_t kinds = 0;  // how many combinations `order` holds
+    float first = -1.0f;     // seconds into the column the head was first seen; < 0: never
+  };
+
+  struct HeadRow {
+    safety::Kind kind = safety::Kind::crossroads;
+    std::size_t head = 0;
+    bool running = false;
+    double since = 0.0;
+    std::uint8_t lamps = 0;
+    std::vector<Column> columns;
+  };
+
+  HeadRow& RowOf(safety::Kind kind, std::size_t head);
+  // Adds the time from `from` to `to` at `lamps` to the row's columns.
+  void Accumulate(HeadRow& row, double from, double to, std::uint8_t lamps);
+  std::vector<plan::Segment> SegmentsOf(const HeadRow& row) const;
+
+  double seconds_ = 0.0;
+  double columnSeconds_ = 0.0;
+  std::string title_;
+  std::vector<HeadRow> rows_;
+  std::vector<plan::Mark> marks_;
+  std::vector<double> violations_;
+  double wait_ = -1.0;
+};
+
+}  // namespace headless

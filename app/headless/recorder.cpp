@@ -1,0 +1,303 @@
+// The recorder's run: outputs opened first, frames with the keys due, the lamp history followed
+// into the trace and the plan, pictures when their time has come.
+#include "app/headless/recorder.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/headless/headless_program.h"
+#include "app/headless/plan_file.h"
+#include "app/headless/screenshot.h"
+#include "app/platform/win32.h"
+
+namespace headless {
+namespace {
+
+// A safety net behind the command line's own bound: speed keys can lower the speed during a run.
+constexpr long long kMostFrames = 4'000'000'000LL;
+// Room for the trace's rows before they are written out.
+constexpr std::size_t kTraceBuffer = 1 << 20;
+
+struct FileCloser {
+  void operator()(std::FILE* file) const {
+    if (file != stdout)
+      std::fclose(file);
+  }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens `path` for writing ("-" is standard output where `dashIsStdout`); null with a line on
+// standard error when it cannot.
+File OpenOutput(const std::string& path, bool dashIsStdout) {
+  if (dashIsStdout && path == "-")
+    return File(stdout);
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr)
+    std::fprintf(stderr, "kreuzvia: cannot write \"%s\": %s\n", path.c_str(), std::strerror(errno));
+  return File(file);
+}
+
+// Closes `file`, reporting a failed write of `path`; false then.
+bool Finish(File& file, const std::string& path) {
+  std::FILE* raw = file.release();
+  bool ok = std::ferror(raw) == 0;
+  ok = (raw == stdout ? std::fflush(raw) == 0 : std::fclose(raw) == 0) && ok;
+  if (!ok)
+    std::fprintf(stderr, "kreuzvia: cannot write \"%s\"\n", path.c_str());
+  return ok;
+}
+
+int VirtualKey(char key) {
+  switch (key) {
+    case '+':
+      return VK_ADD;
+    case '-':
+      return VK_SUBTRACT;
+    case '0':
+      return VK_NUMPAD0;
+    default:
+      return key;
+  }
+}
+
+std::string FileExtension(const std::string& path) {
+  std::string extension = path.substr(path.size() >= 4 ? path.size() - 4 : 0);
+  for (char& c : extension)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension;
+}
+
+std::string Title(const ProgramOptions& options) {
+  char text[160];
+  std::snprintf(text, sizeof text, "%s, %g s at speed %g, frames of %g ms",
+                options.system == LightSystemKind::crossing ? "SYSTEM 1T1P (crossing)"
+                                                            : "SYSTEM 2T2P (crossroads)",
+                options.seconds, options.speed, options.frameMs);
+  return text;
+}
+
+// Follows the renderer's lamp history from frame to frame and hands on what is new.
+class HistoryReader {
+ public:
+  HistoryReader(std::FILE* trace, PlanRecording* plan) : trace_(trace), plan_(plan) {}
+
+  void Header() {
+    if (trace_ != nullptr)
+      std::fputs("time_s,head,aspect\n", trace_);
+  }
+
+  void Key(double time, char key) {
+    if (trace_ != nullptr)
+      std::fprintf(trace_, "%.3f,key,%c\n", time, key);
+    if (plan_ != nullptr && key == 'S')
+      plan_->MarkKey(time, key);
+  }
+
+  // Everything the history took in since the last call; `switched` when the frame switched the
+  // system, so that the plan ends the old system's rows.
+  void Collect(const plan::SignalHistory& history, double now, bool switched) {
+    if (switched && plan_ != nullptr)
+      plan_->Leave(kind_, now);
+    kind_ = history.Kind();
+    for (std::size_t head = 0; head < history.Heads(); ++head)
+      CollectHead(history, head);
+    CollectMarks(history);
+    if (plan_ == nullptr || kind_ != safety::Kind::crossing)
+      return;
+    if (history.Waiting()) {
+      plan_->SetWait(now - history.RequestTime());
+    } else if (history.HasLastWait()) {
+      plan_->SetWait(history.LastWait());
+    }
+  }
+
+ private:
+  void CollectHead(const plan::SignalHistory& history, std::size_t head) {
+    const plan::SignalHistory::Changes& changes = history.Head(head);
+    const std::uint64_t fresh = changes.Pushed() - seen_[head];
+    seen_[head] = changes.Pushed();
+    const std::size_t count =
+        static_cast<std::size_t>(std::min<std::uint64_t>(fresh, changes.Size()));
+    for (std::size_t i = changes.Size() - count; i < changes.Size(); ++i) {
+      const plan::Change& change = changes[i];
+      if (trace_ != nullptr) {
+        std::fprintf(trace_, "%.3f,%s,%s\n", change.time, safety::HeadId(kind_, head),
+                     safety::AspectName(change.lamps));
+      }
+      if (plan_ != nullptr)
+        plan_->Change(kind_, head, change.time, change.lamps);
+    }
+  }
+
+  void CollectMarks(const plan::SignalHistory& history) {
+    const plan::SignalHistory::Marks& marks = history.KeyMarks();
+    const std::uint64_t freshMarks = marks.Pushed() - seenMarks_;
+    seenMarks_ = marks.Pushed();
+    for (std::size_t i = marks.Size() - std::min<std::uint64_t>(freshMarks, marks.Size());
+         plan_ != nullptr && i < marks.Size(); ++i) {
+      plan_->MarkKey(marks[i].time, marks[i].key);
+    }
+    const plan::SignalHistory::Violations& violations = history.ViolationMarks();
+    const std::uint64_t freshViolations = violations.Pushed() - seenViolations_;
+    seenViolations_ = violations.Pushed();
+    for (std::size_t i =
+             violations.Size() - std::min<std::uint64_t>(freshViolations, violations.Size());
+         plan_ != nullptr && i < violations.Size(); ++i) {
+      plan_->MarkViolation(violations[i]);
+    }
+  }
+
+  std::FILE* trace_ = nullptr;
+  PlanRecording* plan_ = nullptr;
+  safety::Kind kind_ = safety::Kind::crossroads;
+  std::array<std::uint64_t, safety::kMaxHeads> seen_{};
+  std::uint64_t seenMarks_ = 0;
+  std::uint64_t seenViolations_ = 0;
+};
+
+// The outputs, all opened before the run so that a bad path fails at once.
+struct Outputs {
+  File trace;
+  File plan;
+  std::vector<File> shots;
+};
+
+bool OpenOutputs(const ProgramOptions& options, Outputs& out) {
+  if (!options.trace.empty()) {
+    out.trace = OpenOutput(options.trace, true);
+    if (out.trace == nullptr)
+      return false;
+    std::setvbuf(out.trace.get(), nullptr, _IOFBF, kTraceBuffer);
+  }
+  if (!options.plan.empty()) {
+    out.plan = OpenOutput(options.plan, false);
+    if (out.plan == nullptr)
+      return false;
+  }
+  for (const ScreenshotRequest& shot : options.screenshots) {
+    out.shots.push_back(OpenOutput(shot.path, false));
+    if (out.shots.back() == nullptr)
+      return false;
+  }
+  return true;
+}
+
+// The frames of the run; false when it had to stop early.
+bool RunFrames(const ProgramOptions& options, HeadlessProgram& program, HistoryReader& reader,
+               OffscreenCamera* camera, Outputs& outputs) {
+  CRender& render = program.Render();
+  const auto frame = static_cast<float>(options.frameMs / 1000.0);
+  std::size_t nextKey = 0;
+  std::size_t nextShot = 0;
+  for (long long frames = 0; render.get_simtime() < options.seconds; ++frames) {
+    if (frames >= kMostFrames) {
+      std::fprintf(stderr, "kreuzvia: stopped after %lld frames at %.3f s\n", frames,
+                   render.get_simtime());
+      return false;
+    }
+    const double clock = render.ClockAfter(frame);
+    bool switched = false;
+    for (; nextKey < options.keys.size() && options.keys[nextKey].time <= clock; ++nextKey) {
+      const char key = options.keys[nextKey].key;
+      // A key pressed twice is pressed in two frames; the later keys wait with it.
+      if (program.Keys().KeyDown(VirtualKey(key)))
+        break;
+      program.Keys().Set(VirtualKey(key), true);
+      reader.Key(clock, key);
+      switched = switched || key == 'S';
+    }
+    render.SetScene(frame);
+    program.Keys().ReleaseAll();
+    reader.Collect(render.get_history(), render.get_simtime(), switched);
+    for (; nextShot < options.screenshots.size() &&
+           options.screenshots[nextShot].time <= render.get_simtime();
+         ++nextShot) {
+      std::string error;
+      if (!camera->Shoot(render, outputs.shots[nextShot].get(), error)) {
+        std::fprintf(stderr, "kreuzvia: --screenshot \"%s\": %s\n",
+                     options.screenshots[nextShot].path.c_str(), error.c_str());
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// Pictures in the order of their times; their files in the same order.
+ProgramOptions SortedShots(const ProgramOptions& options) {
+  ProgramOptions sorted = options;
+  std::stable_sort(
+      sorted.screenshots.begin(), sorted.screenshots.end(),
+      [](const ScreenshotRequest& a, const ScreenshotRequest& b) { return a.time < b.time; });
+  return sorted;
+}
+
+bool FinishOutputs(const ProgramOptions& options, Outputs& outputs, PlanRecording* plan,
+                   double end) {
+  bool ok = true;
+  if (plan != nullptr) {
+    std::string error;
+    if (!plan->Write(end, FileExtension(options.plan), outputs.plan.get(), error)) {
+      std::fprintf(stderr, "kreuzvia: cannot write \"%s\": %s\n", options.plan.c_str(),
+                   error.c_str());
+      ok = false;
+    }
+    ok = Finish(outputs.plan, options.plan) && ok;
+  }
+  if (outputs.trace != nullptr)
+    ok = Finish(outputs.trace, options.trace) && ok;
+  for (std::size_t i = 0; i < outputs.shots.size(); ++i)
+    ok = Finish(outputs.shots[i], options.screenshots[i].path) && ok;
+  return ok;
+}
+
+}  // namespace
+
+int RunRecorder(const ProgramOptions& unsorted, SystemMakers makers) {
+  const ProgramOptions options = SortedShots(unsorted);
+  Outputs outputs;
+  if (!OpenOutputs(options, outputs))
+    return 1;
+  std::unique_ptr<SdlWindowBackend> video;
+  if (!options.screenshots.empty())
+    video = StartOffscreenVideo();
+  HeadlessProgram program(makers, video.get());
+  std::unique_ptr<OffscreenCamera> camera;
+  if (video != nullptr) {
+    camera = std::make_unique<OffscreenCamera>();
+    std::string error;
+    if (!camera->Open(error)) {
+      std::fprintf(stderr, "kreuzvia: --screenshot: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  CRender& render = program.Render();
+  // The renderer starts with the system the run's options name, where they were handed over.
+  if ((render.get_activesystem() == 0) != (options.system == LightSystemKind::crossing))
+    render.SwitchSystem();
+  render.SetSpeed(static_cast<float>(options.speed));
+  std::unique_ptr<PlanRecording> plan;
+  if (outputs.plan != nullptr)
+    plan = std::make_unique<PlanRecording>(options.seconds, Title(options));
+  HistoryReader reader(outputs.trace.get(), plan.get());
+  reader.Header();
+  const bool ran = RunFrames(options, program, reader, camera.get(), outputs);
+  camera.reset();
+  const bool written = FinishOutputs(options, outputs, plan.get(), render.get_simtime());
+  if (!ran || !written)
+    return 1;
+  if (render.get_violations() > 0) {
+    std::fprintf(stderr, "kreuzvia: the run broke a safety rule %ld times\n",
+                 render.get_violations());
+    return 3;
+  }
+  return 0;
+}
+
+}  // namespace headless

@@ -1,0 +1,17 @@
+// The recorder (kreuzvia --headless): runs a light system on the simulated clock through the
+// program's own frame logic with a fixed frame time, presses the keys of --keys, and writes the
+// trace, the signal plan and pictures of the scene.
+#pragma once
+
+#include "app/CRender.h"
+#include "app/options.h"
+
+namespace headless {
+
+// Runs the recorder as `options` ask, with the systems `makers` makes. Returns the exit status:
+// 0 when the run kept every safety rule, 3 when it broke one (each reported on standard error as
+// the program reports it), 1 when an output could not be written or the off-screen graphics could
+// not be set up (with a line on standard error).
+int RunRecorder(const ProgramOptions& options, SystemMakers makers = {});
+
+}  // namespace headless

@@ -1,0 +1,71 @@
+// The exhaustive check (kreuzvia --verify): every state each light system can reach from its start
+// under every combination of the inputs a frame can bring (R, O, A, B and a step of the clock),
+// with every safety rule checked on every state and transition, and two liveness bounds.
+//
+// The check drives the program's own frame logic (CRender::SetScene on the null device), so it
+// checks what the program does, keys applied in the frame loop's order. A frame whose clock reaches
+// the next step is a frame of 10 s; a frame without one takes no time (time that passes without
+// reaching a step changes nothing but when the step comes, and every such moment is a frame with
+// or without the step). A state is named by every field of the system, its lights and lamps, and
+// whether a step is due at once; the renderer's own part (the time to the next step) follows from
+// them. The controllers are not copied: a state is expanded by replaying its shortest input
+// sequence from the start on a fresh program, which also gives every violation its shortest key
+// sequence.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "app/CRender.h"
+#include "control/SafetyRules.h"
+
+namespace headless {
+
+// The inputs of one frame, one bit each.
+enum InputBit : std::uint8_t {
+  kInputR = 1,
+  kInputO = 2,
+  kInputA = 4,
+  kInputB = 8,
+  kInputStep = 16,
+};
+inline constexpr unsigned kInputCombinations = 32;
+
+// A broken rule and the shortest input sequence from the start that breaks it.
+struct Violation {
+  std::string rule;
+  std::vector<std::uint8_t> inputs;  // InputBits per frame
+  std::vector<std::uint8_t> cycle;   // for a liveness rule: inputs repeated without end
+};
+
+// A liveness bound: within how many steps of the clock (and at most how many simulated seconds)
+// a head shows green while the system stays on; `bounded` false when some run never gets there.
+struct Bound {
+  std::string what;
+  bool bounded = true;
+  int steps = 0;
+  double seconds = 0.0;
+};
+
+struct SystemReport {
+  safety::Kind kind = safety::Kind::crossroads;
+  std::size_t states = 0;
+  std::size_t transitions = 0;  // (state, input combination) pairs
+  std::size_t distinct = 0;     // distinct (state, next state) pairs
+  std::vector<Bound> bounds;
+  std::vector<Violation> violations;
+};
+
+// Explores the system of `kind`, made by `makers`.
+SystemReport Explore(safety::Kind kind, SystemMakers makers = {});
+
+// A frame's inputs as the report writes them, e.g. "R+step"; "-" for a frame without any.
+std::string InputName(std::uint8_t inputs);
+
+// Explores both systems and writes the report to `out`. Returns 0 when no rule is broken, 3
+// otherwise.
+int RunVerify(std::ostream& out, SystemMakers makers = {});
+
+}  // namespace headless

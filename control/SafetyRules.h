@@ -1,0 +1,77 @@
+// What the signal heads of a light system show, and the rules every controller must keep. Plain
+// functions over a value read from the lights, shared by the program's live check, the recorder,
+// the exhaustive check and the tests.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class System1T1P;
+class System2T2P;
+
+namespace safety {
+
+// The lamps of one head, one bit each; a head's value is the sum of its lit lamps.
+inline constexpr std::uint8_t kGreen = 1;
+inline constexpr std::uint8_t kAmber = 2;
+inline constexpr std::uint8_t kRed = 4;
+inline constexpr std::uint8_t kRedAmber = kRed | kAmber;
+
+// Which light system a view belongs to.
+enum class Kind : std::uint8_t { crossing, crossroads };
+// Whether the system is switched on, switched off or blinking.
+enum class Mode : std::uint8_t { on, off, blinking };
+
+// The most heads a system has.
+inline constexpr std::size_t kMaxHeads = 4;
+
+// What a system shows. Heads in this order: crossing cars, pedestrians; crossroads cars N-S,
+// cars E-W, pedestrians N-S, pedestrians E-W. Unused heads stay dark.
+struct SignalView {
+  Kind kind = Kind::crossroads;
+  Mode mode = Mode::on;
+  std::array<std::uint8_t, kMaxHeads> lamps{};
+
+  bool operator==(const SignalView&) const = default;
+};
+
+// How many heads a system of `kind` has.
+std::size_t HeadCount(Kind kind);
+// Whether the head is a traffic head (red, amber, green) rather than a pedestrian one.
+bool IsTrafficHead(Kind kind, std::size_t head);
+// The head's name as the signal plan labels it, e.g. "Cars N-S".
+const char* HeadLabel(Kind kind, std::size_t head);
+// The head's name in a trace, e.g. "cars_ns".
+const char* HeadId(Kind kind, std::size_t head);
+// The system's name in a trace: "crossing" or "crossroads".
+const char* KindId(Kind kind);
+// A head's aspect by name: "dark", or its lit lamps joined with '_' ("red", "red_amber", "green",
+// "amber"; combinations no head may show are named the same way, e.g. "red_green").
+const char* AspectName(std::uint8_t lamps);
+// Every head with its aspect, e.g. "Cars N-S green, Cars E-W red, ...".
+std::string DescribeLamps(const SignalView& view);
+
+// What the system's lamps show now.
+SignalView ReadSignals(const System1T1P& crossing);
+SignalView ReadSignals(const System2T2P& crossroads);
+
+// Empty while the view keeps every rule; otherwise the first rule it breaks:
+// - a pedestrian head is never red and green at once;
+// - a traffic head shows only red, red and amber, green, amber or nothing;
+// - while the system is off or blinking, nothing is green;
+// - crossroads, while on: a direction shows anything but red alone (cars not red alone or its
+//   pedestrians not red alone) only while the other direction shows red alone;
+// - crossing, while on: the pedestrians see green only while the cars have red alone.
+std::string CheckSignals(const SignalView& view);
+
+// Empty while a change from `before` to `after` keeps the order of the traffic aspects; otherwise
+// the rule it breaks: while the system stays on, a traffic head's amber follows its green, and its
+// red and amber follows its red.
+std::string CheckChange(const SignalView& before, const SignalView& after);
+
+// Every rule on a change: CheckSignals on `after`, then CheckChange; empty when none is broken.
+std::string CheckTransition(const SignalView& before, const SignalView& after);
+
+}  // namespace safety

@@ -1,0 +1,387 @@
+// Laying out the signal plan: rows of aspect bars, the time axis with its ticks, key marks, hatched
+// bands and texts, as polygons and text lines in pixels.
+#include "plan/PlanLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace plan {
+namespace {
+
+constexpr std::uint32_t kRedColor = 0xFFE03428u;
+constexpr std::uint32_t kAmberColor = 0xFFF5A623u;
+constexpr std::uint32_t kGreenColor = 0xFF2EB84Bu;
+constexpr std::uint32_t kDarkColor = 0xFF8C8C8Cu;     // outline of a dark head
+constexpr std::uint32_t kInvalidColor = 0xFFE040E0u;  // lamps no head may show
+constexpr std::uint32_t kAxisColor = 0xFFB4B4B4u;
+constexpr std::uint32_t kTextColor = 0xFFE6E6E6u;
+constexpr std::uint32_t kMarkColor = 0xFFFFFFFFu;
+constexpr std::uint32_t kBandColor = 0x55FF2020u;
+constexpr std::uint32_t kHatchColor = 0xE0FF3030u;
+constexpr std::uint32_t kLiveBackground = 0xC8101418u;
+
+constexpr float kPad = 8.0f;
+constexpr float kLabelWidth = 130.0f;
+constexpr float kRightWidth = 170.0f;
+constexpr float kMarkTick = 7.0f;
+constexpr float kBandHalfWidth = 5.0f;
+constexpr float kHatchPeriod = 6.0f;
+constexpr float kHatchWidth = 2.0f;
+constexpr float kMaxBarHeight = 18.0f;
+constexpr int kMaxTicks = 200;
+constexpr double kLiveTickStep = 5.0;
+
+// Where the parts of the plan go.
+struct Geometry {
+  float chartLeft = 0.0f;
+  float chartRight = 0.0f;
+  float rowsTop = 0.0f;
+  float axisY = 0.0f;
+  float rowHeight = 0.0f;
+  float barHeight = 0.0f;
+  double from = 0.0;
+  double scale = 0.0;  // pixels per second
+
+  float X(double t) const { return chartLeft + static_cast<float>((t - from) * scale); }
+};
+
+Geometry Place(const PlanInput& in) {
+  Geometry g;
+  g.chartLeft = in.left + kPad + kLabelWidth;
+  g.chartRight = std::max(g.chartLeft + 1.0f, in.left + in.width - kPad - kRightWidth);
+  const float bottomLine = in.hint != nullptr || in.status != nullptr ? in.textHeight + 2.0f : 0.0f;
+  g.axisY = in.top + in.height - kPad - bottomLine - in.textHeight - 4.0f;
+  g.rowsTop = in.top + kPad + (in.title != nullptr ? in.textHeight + 6.0f : 0.0f);
+  const float rowsBottom = g.axisY - kMarkTick - in.textHeight - 2.0f;
+  const float rows = static_cast<float>(std::max<std::size_t>(in.rows.size(), 1));
+  g.rowHeight = std::max(1.0f, (rowsBottom - g.rowsTop) / rows);
+  g.barHeight = std::min(kMaxBarHeight, g.rowHeight * 0.6f);
+  g.from = in.from;
+  g.scale = in.to > in.from ? (g.chartRight - g.chartLeft) / (in.to - in.from) : 0.0;
+  return g;
+}
+
+Polygon Box(float x0, float y0, float x1, float y1, std::uint32_t argb) {
+  Polygon p;
+  p.xy = {x0, y0, x1, y0, x1, y1, x0, y1};
+  p.count = 4;
+  p.argb = argb;
+  return p;
+}
+
+void AddBox(Drawing& out, float x0, float y0, float x1, float y1, std::uint32_t argb) {
+  out.polygons.push_back(Box(x0, y0, x1, y1, argb));
+}
+
+void AddText(Drawing& out, float x, float y, std::uint32_t argb, const char* text) {
+  Text t;
+  t.x = std::round(x);
+  t.y = std::round(y);
+  t.argb = argb;
+  const std::size_t length = std::min(std::strlen(text), t.chars.size() - 1);
+  std::memcpy(t.chars.data(), text, length);
+  out.texts.push_back(t);
+}
+
+// Appends `value` with `decimals` (0 to 3) digits after the point to `text` at `used`; returns the
+// new length. Formats by hand: the panel formats a few dozen numbers in every frame.
+std::size_t AppendFixed(char* text, std::size_t size, std::size_t used, double value,
+                        int decimals) {
+  static constexpr std::array<double, 4> kScale = {1.0, 10.0, 100.0, 1000.0};
+  const double scaled = std::round(std::fabs(value) * kScale[static_cast<std::size_t>(decimals)]);
+  if (!(scaled < 1e15)) {
+    const int n = std::snprintf(text + used, size - used, "%.*f", decimals, value);
+    return n < 0 ? used : std::min(size - 1, used + static_cast<std::size_t>(n));
+  }
+  auto digits = static_cast<std::uint64_t>(scaled);
+  char reversed[24];
+  std::size_t n = 0;
+  for (int d = 0; d < decimals; ++d, digits /= 10)
+    reversed[n++] = static_cast<char>('0' + digits % 10);
+  if (decimals > 0)
+    reversed[n++] = '.';
+  do {
+    reversed[n++] = static_cast<char>('0' + digits % 10);
+    digits /= 10;
+  } while (digits != 0);
+  if (value < 0.0 && scaled != 0.0)
+    reversed[n++] = '-';
+  while (n > 0 && used + 1 < size)
+    text[used++] = reversed[--n];
+  text[used] = '\0';
+  return used;
+}
+
+// Appends `text` to `out` at `used`; returns the new length.
+std::size_t Append(char* out, std::size_t size, std::size_t used, const char* text) {
+  while (*text != '\0' && used + 1 < size)
+    out[used++] = *text++;
+  out[used] = '\0';
+  return used;
+}
+
+// An estimate of a text's width: half the line height per character.
+float TextWidth(const char* text, float textHeight) {
+  return static_cast<float>(std::strlen(text)) * 0.5f * textHeight;
+}
+
+// One of the clip steps: the part of `in` on the inner side of an axis-parallel edge.
+Polygon ClipEdge(const Polygon& in, int axis, float edge, bool keepBelow) {
+  Polygon out;
+  out.argb = in.argb;
+  const auto inside = [&](std::size_t i) {
+    const float v = in.xy[2 * i + static_cast<std::size_t>(axis)];
+    return keepBelow ? v <= edge : v >= edge;
+  };
+  for (std::size_t i = 0; i < in.count; ++i) {
+    const std::size_t j = (i + 1) % in.count;
+    const bool a = inside(i);
+    const bool b = inside(j);
+    if (a && out.count < Polygon::kMaxPoints) {
+      out.xy[2 * out.count] = in.xy[2 * i];
+      out.xy[2 * out.count + 1] = in.xy[2 * i + 1];
+      ++out.count;
+    }
+    if (a != b && out.count < Polygon::kMaxPoints) {
+      const std::size_t k = static_cast<std::size_t>(axis);
+      const float vi = in.xy[2 * i + k];
+      const float vj = in.xy[2 * j + k];
+      const float f = (edge - vi) / (vj - vi);
+      out.xy[2 * out.count] = in.xy[2 * i] + f * (in.xy[2 * j] - in.xy[2 * i]);
+      out.xy[2 * out.count + 1] = in.xy[2 * i + 1] + f * (in.xy[2 * j + 1] - in.xy[2 * i + 1]);
+      ++out.count;
+    }
+  }
+  return out;
+}
+
+// The part of the convex polygon inside the rectangle.
+Polygon Clip(const Polygon& p, float x0, float y0, float x1, float y1) {
+  return ClipEdge(ClipEdge(ClipEdge(ClipEdge(p, 0, x0, false), 0, x1, true), 1, y0, false), 1, y1,
+                  true);
+}
+
+void AddBar(Drawing& out, float x0, float x1, float y0, float y1, std::uint8_t lamps) {
+  switch (lamps) {
+    case safety::kRed:
+      AddBox(out, x0, y0, x1, y1, kRedColor);
+      return;
+    case safety::kAmber:
+      AddBox(out, x0, y0, x1, y1, kAmberColor);
+      return;
+    case safety::kGreen:
+      AddBox(out, x0, y0, x1, y1, kGreenColor);
+      return;
+    case safety::kRedAmber: {
+      const float middle = (y0 + y1) * 0.5f;
+      AddBox(out, x0, y0, x1, middle, kRedColor);
+      AddBox(out, x0, middle, x1, y1, kAmberColor);
+      return;
+    }
+    case 0:
+      AddBox(out, x0, y0, x1, y0 + 1.0f, kDarkColor);
+      AddBox(out, x0, y1 - 1.0f, x1, y1, kDarkColor);
+      AddBox(out, x0, y0, std::min(x1, x0 + 1.0f), y1, kDarkColor);
+      AddBox(out, std::max(x0, x1 - 1.0f), y0, x1, y1, kDarkColor);
+      return;
+    default:
+      AddBox(out, x0, y0, x1, y1, kInvalidColor);
+  }
+}
+
+void AddRowText(Drawing& out, const PlanInput& in, const Geometry& g, const Row& row, float y) {
+  char text[64] = "";
+  std::size_t used = 0;
+  if (row.current >= 0.0)
+    used = Append(text, sizeof text, AppendFixed(text, sizeof text, used, row.current, 1), " s");
+  if (row.wait >= 0.0) {
+    used = Append(text, sizeof text, used, used > 0 ? "   wait " : "wait ");
+    used = Append(text, sizeof text, AppendFixed(text, sizeof text, used, row.wait, 1), " s");
+  }
+  AddText(out, in.left + kPad, y, kTextColor, row.label);
+  if (text[0] != '\0')
+    AddText(out, g.chartRight + 10.0f, y, kTextColor, text);
+}
+
+void AddRows(Drawing& out, const PlanInput& in, const Geometry& g) {
+  for (std::size_t r = 0; r < in.rows.size(); ++r) {
+    const Row& row = in.rows[r];
+    const float middle = g.rowsTop + g.rowHeight * (static_cast<float>(r) + 0.5f);
+    const float y0 = std::round(middle - g.barHeight * 0.5f);
+    const float y1 = y0 + std::round(g.barHeight);
+    for (const Segment& s : row.segments) {
+      const float x0 = std::max(g.chartLeft, g.X(s.start));
+      const float x1 = std::min(g.chartRight, g.X(s.end));
+      if (x1 > x0)
+        AddBar(out, x0, x1, y0, y1, s.lamps);
+    }
+    AddRowText(out, in, g, row, middle - in.textHeight * 0.5f);
+  }
+}
+
+void FormatSeconds(char* text, std::size_t size, double t, double step) {
+  const int decimals = step >= 1.0 ? 0 : step >= 0.1 ? 1 : step >= 0.01 ? 2 : 3;
+  AppendFixed(text, size, 0, t, decimals);
+}
+
+void AddAxis(Drawing& out, const PlanInput& in, const Geometry& g) {
+  AddBox(out, g.chartLeft, g.axisY, g.chartRight, g.axisY + 1.0f, kAxisColor);
+  const double step = in.tickStep > 0.0 ? in.tickStep : TickStep(in.to - in.from);
+  // No time before the start of the clock.
+  const double first = std::ceil(std::max(in.from, 0.0) / step) * step;
+  for (int k = 0; k < kMaxTicks; ++k) {
+    const double t = first + step * k;
+    if (t > in.to + step * 1e-6)
+      break;
+    const float x = std::round(g.X(t));
+    AddBox(out, x, g.axisY, x + 1.0f, g.axisY + 5.0f, kAxisColor);
+    char label[32];
+    FormatSeconds(label, sizeof label, t, step);
+    AddText(out, x - TextWidth(label, in.textHeight) * 0.5f, g.axisY + 5.0f, kTextColor, label);
+  }
+  AddText(out, g.chartRight + 10.0f, g.axisY + 5.0f, kTextColor, "s");
+}
+
+void AddMarks(Drawing& out, const PlanInput& in, const Geometry& g) {
+  for (const Mark& m : in.marks) {
+    if (m.time < in.from || m.time > in.to)
+      continue;
+    const float x = std::round(g.X(m.time));
+    AddBox(out, x - 1.0f, g.axisY - kMarkTick, x + 1.0f, g.axisY, kMarkColor);
+    const char label[2] = {m.key, '\0'};
+    AddText(out, x - TextWidth(label, in.textHeight) * 0.5f, g.axisY - kMarkTick - in.textHeight,
+            kMarkColor, label);
+  }
+}
+
+// A translucent red band at each broken rule, hatched with diagonal stripes.
+void AddViolations(Drawing& out, const PlanInput& in, const Geometry& g) {
+  for (const double t : in.violations) {
+    if (t < in.from || t > in.to)
+      continue;
+    const float x0 = std::max(g.chartLeft, g.X(t) - kBandHalfWidth);
+    const float x1 = std::min(g.chartRight, g.X(t) + kBandHalfWidth);
+    const float y0 = g.rowsTop;
+    const float y1 = g.axisY;
+    AddBox(out, x0, y0, x1, y1, kBandColor);
+    const float height = y1 - y0;
+    for (float start = x0 - height; start < x1; start += kHatchPeriod) {
+      Polygon stripe;
+      stripe.xy = {start,          y1, start + kHatchWidth, y1, start + kHatchWidth + height, y0,
+                   start + height, y0};
+      stripe.count = 4;
+      stripe.argb = kHatchColor;
+      const Polygon clipped = Clip(stripe, x0, y0, x1, y1);
+      if (clipped.count >= 3)
+        out.polygons.push_back(clipped);
+    }
+  }
+}
+
+void AddFrameTexts(Drawing& out, const PlanInput& in) {
+  const float bottom = in.top + in.height - kPad - in.textHeight;
+  if (in.title != nullptr)
+    AddText(out, in.left + kPad, in.top + kPad * 0.5f, kTextColor, in.title);
+  if (in.status != nullptr)
+    AddText(out, in.left + kPad, bottom, kMarkColor, in.status);
+  if (in.hint != nullptr) {
+    AddText(out, in.left + in.width - kPad - TextWidth(in.hint, in.textHeight), bottom, kTextColor,
+            in.hint);
+  }
+}
+
+// Copies the items of `ring` that fall within [from, to] into `out`; returns how many.
+template <typename Item, std::size_t N, typename TimeOf>
+std::size_t Within(const Ring<Item, N>& ring, double from, double to, Item* out, TimeOf timeOf) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < ring.Size(); ++i) {
+    const double t = timeOf(ring[i]);
+    if (t >= from && t <= to)
+      out[n++] = ring[i];
+  }
+  return n;
+}
+
+}  // namespace
+
+double TickStep(double span) {
+  if (!(span > 0.0) || !std::isfinite(span))
+    return 1.0;
+  const double rough = span / 12.0;
+  const double power = std::pow(10.0, std::floor(std::log10(rough)));
+  for (const double factor : {1.0, 2.0, 5.0, 10.0}) {
+    if (factor * power >= rough)
+      return factor * power;
+  }
+  return 10.0 * power;
+}
+
+void LayOut(const PlanInput& in, Drawing& out) {
+  out.Clear();
+  const Geometry g = Place(in);
+  if ((in.background >> 24) != 0)
+    AddBox(out, in.left, in.top, in.left + in.width, in.top + in.height, in.background);
+  AddRows(out, in, g);
+  AddAxis(out, in, g);
+  AddMarks(out, in, g);
+  AddViolations(out, in, g);
+  AddFrameTexts(out, in);
+}
+
+std::size_t SegmentsOf(const SignalHistory::Changes& changes, double from, double to,
+                       Segment* out) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < changes.Size(); ++i) {
+    const double start = changes[i].time;
+    const double end = i + 1 < changes.Size() ? changes[i + 1].time : to;
+    if (start >= to)
+      break;
+    if (end <= from)
+      continue;
+    out[n++] = Segment{std::max(start, from), std::min(end, to), changes[i].lamps};
+  }
+  return n;
+}
+
+void LayOutLive(const SignalHistory& history, double now, bool paused, int width, int height,
+                LiveScratch& scratch, Drawing& out) {
+  const double from = now - kLiveSeconds;
+  for (std::size_t h = 0; h < history.Heads(); ++h) {
+    const SignalHistory::Changes& changes = history.Head(h);
+    const std::size_t n = SegmentsOf(changes, from, now, scratch.segments[h].data());
+    Row& row = scratch.rows[h];
+    row.label = safety::HeadLabel(history.Kind(), h);
+    row.segments = std::span<const Segment>(scratch.segments[h].data(), n);
+    row.current = changes.Empty() ? -1.0 : now - changes.Back().time;
+    row.wait = -1.0;
+    const bool pedestrians =
+        history.Kind() == safety::Kind::crossing && !safety::IsTrafficHead(history.Kind(), h);
+    if (pedestrians && history.Waiting())
+      row.wait = now - history.RequestTime();
+    else if (pedestrians && history.HasLastWait())
+      row.wait = history.LastWait();
+  }
+  const std::size_t marks = Within(history.KeyMarks(), from, now, scratch.marks.data(),
+                                   [](const Mark& m) { return m.time; });
+  const std::size_t violations = Within(history.ViolationMarks(), from, now,
+                                        scratch.violations.data(), [](double t) { return t; });
+  PlanInput in;
+  in.left = 0.0f;
+  in.top = static_cast<float>(height - height / 4);
+  in.width = static_cast<float>(width);
+  in.height = static_cast<float>(height / 4);
+  in.from = from;
+  in.to = now;
+  in.tickStep = kLiveTickStep;
+  in.background = kLiveBackground;
+  in.rows = std::span<const Row>(scratch.rows.data(), history.Heads());
+  in.marks = std::span<const Mark>(scratch.marks.data(), marks);
+  in.violations = std::span<const double>(scratch.violations.data(), violations);
+  in.status = paused ? "paused" : nullptr;
+  in.hint = "T signal plan \xB7 P pause \xB7 N next step";
+  LayOut(in, out);
+}
+
+}  // namespace plan

@@ -1,0 +1,103 @@
+// The signal plan laid out as coloured polygons and texts in pixels: one row per signal head with a
+// bar per aspect over a time axis, key marks, hatched bands where a rule was broken, and the texts
+// beside the rows. The live panel and the recorder's plan file draw the same layout.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "plan/SignalHistory.h"
+
+namespace plan {
+
+// A head showed `lamps` from `start` to `end` (seconds).
+struct Segment {
+  double start = 0.0;
+  double end = 0.0;
+  std::uint8_t lamps = 0;
+};
+
+// A convex polygon in pixels (x right, y down), filled with one ARGB colour.
+struct Polygon {
+  static constexpr std::size_t kMaxPoints = 8;
+  std::array<float, 2 * kMaxPoints> xy{};
+  std::size_t count = 0;
+  std::uint32_t argb = 0;
+};
+
+// One line of text whose cell's top-left corner is at (x, y), in one ARGB colour.
+struct Text {
+  float x = 0.0f;
+  float y = 0.0f;
+  std::uint32_t argb = 0;
+  std::array<char, 96> chars{};
+};
+
+// What a plan draws, in drawing order: polygons first, texts over them. Cleared and refilled for
+// every frame; its vectors keep their capacity.
+struct Drawing {
+  std::vector<Polygon> polygons;
+  std::vector<Text> texts;
+  void Clear() {
+    polygons.clear();
+    texts.clear();
+  }
+};
+
+// One head's row.
+struct Row {
+  const char* label = "";
+  std::span<const Segment> segments;
+  double current = -1.0;  // seconds the current aspect has lasted; < 0: not shown
+  double wait = -1.0;     // pedestrians' wait for green in seconds; < 0: not shown
+};
+
+// Everything a plan shows, and where.
+struct PlanInput {
+  float left = 0.0f;  // the plan's rectangle in pixels
+  float top = 0.0f;
+  float width = 0.0f;
+  float height = 0.0f;
+  float textHeight = 13.0f;  // line height of every text
+  double from = 0.0;         // the time axis, seconds
+  double to = 60.0;
+  double tickStep = 0.0;  // seconds between ticks; 0 chooses 1, 2 or 5 times a power of ten
+  std::uint32_t background = 0;
+  std::span<const Row> rows;
+  std::span<const Mark> marks;
+  std::span<const double> violations;
+  const char* title = nullptr;   // above the rows, when given
+  const char* status = nullptr;  // lower left, when given
+  const char* hint = nullptr;    // lower right, when given
+};
+
+// Lays out `in` into `out` (cleared first). Allocates only when `out` needs more room than it has.
+void LayOut(const PlanInput& in, Drawing& out);
+
+// The seconds between ticks that give a time axis of `span` seconds about ten labelled ticks.
+double TickStep(double span);
+
+// The head's aspects within [from, to], clipped to it; the last one lasts until `to`. Writes at
+// most changes.Size() segments to `out` and returns how many.
+std::size_t SegmentsOf(const SignalHistory::Changes& changes, double from, double to, Segment* out);
+
+// The live panel's working memory: the segments of every head, kept between frames.
+struct LiveScratch {
+  std::array<std::array<Segment, SignalHistory::kChanges>, safety::kMaxHeads> segments{};
+  std::array<Row, safety::kMaxHeads> rows{};
+  std::array<Mark, SignalHistory::kMarks> marks{};
+  std::array<double, SignalHistory::kViolations> violations{};
+};
+
+// The seconds of simulated time the live panel shows.
+inline constexpr double kLiveSeconds = 60.0;
+
+// The live panel: the last 60 s of `history` up to `now`, across the lower quarter of a screen of
+// `width` x `height` pixels, on a translucent dark background, with the key hint.
+void LayOutLive(const SignalHistory& history, double now, bool paused, int width, int height,
+                LiveScratch& scratch, Drawing& out);
+
+}  // namespace plan

@@ -1,0 +1,105 @@
+// The lamp history behind the signal plan: what each head showed since when, the keys worth marking
+// and the moments a safety rule was broken, on the simulated clock. Fixed-size ring buffers filled
+// when something changes, so keeping the history allocates nothing.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "control/SafetyRules.h"
+
+namespace plan {
+
+// The last N items pushed, oldest first; pushing onto a full ring drops the oldest.
+template <typename T, std::size_t N>
+class Ring {
+ public:
+  void Push(const T& item) {
+    items_[(first_ + size_) % N] = item;
+    if (size_ < N) {
+      ++size_;
+    } else {
+      first_ = (first_ + 1) % N;
+    }
+    ++pushed_;
+  }
+  void Clear() { first_ = size_ = 0; }
+  std::size_t Size() const { return size_; }
+  bool Empty() const { return size_ == 0; }
+  // The i-th item kept, 0 the oldest.
+  const T& operator[](std::size_t i) const { return items_[(first_ + i) % N]; }
+  const T& Back() const { return (*this)[size_ - 1]; }
+  // How many items were ever pushed (Clear does not reset it): a reader that remembers this can
+  // take exactly the items pushed since it last looked, as long as fewer than N came meanwhile.
+  std::uint64_t Pushed() const { return pushed_; }
+  static constexpr std::size_t Capacity() { return N; }
+
+ private:
+  std::array<T, N> items_{};
+  std::size_t first_ = 0;
+  std::size_t size_ = 0;
+  std::uint64_t pushed_ = 0;
+};
+
+// A head began to show `lamps` (safety lamp bits) at `time`.
+struct Change {
+  double time = 0.0;
+  std::uint8_t lamps = 0;
+};
+
+// A key that acted at `time`: 'R', 'O', 'A' or 'B'.
+struct Mark {
+  double time = 0.0;
+  char key = 0;
+};
+
+class SignalHistory {
+ public:
+  static constexpr std::size_t kChanges = 256;    // per head: minutes of any cycle
+  static constexpr std::size_t kMarks = 128;      // key marks
+  static constexpr std::size_t kViolations = 32;  // broken-rule moments
+
+  using Changes = Ring<Change, kChanges>;
+  using Marks = Ring<Mark, kMarks>;
+  using Violations = Ring<double, kViolations>;
+
+  // Forgets everything: the plan of a system of `kind` starts anew with the next Record.
+  void Clear(safety::Kind kind);
+  // Takes what the heads show at `now` and appends a change for each head whose lamps differ from
+  // its last change (every head on the first call after Clear).
+  void Record(double now, const safety::SignalView& view);
+  // Marks a key that acted at `now`. On the crossing, a request made while the pedestrians do not
+  // see green starts their wait, unless one is already running.
+  void MarkKey(double now, char key);
+  // Marks a moment at which a safety rule was broken.
+  void MarkViolation(double now);
+
+  safety::Kind Kind() const { return kind_; }
+  std::size_t Heads() const { return safety::HeadCount(kind_); }
+  const Changes& Head(std::size_t head) const { return heads_[head]; }
+  const Marks& KeyMarks() const { return marks_; }
+  const Violations& ViolationMarks() const { return violations_; }
+
+  // The crossing's pedestrians are waiting since a request at RequestTime().
+  bool Waiting() const { return waiting_; }
+  double RequestTime() const { return requestTime_; }
+  // The wait from the last served request to the pedestrians' green, once one was served.
+  bool HasLastWait() const { return hasLastWait_; }
+  double LastWait() const { return lastWait_; }
+
+ private:
+  // Whether the crossing's pedestrians see green in the last recorded change.
+  bool PedestriansGreen() const;
+
+  safety::Kind kind_ = safety::Kind::crossroads;
+  std::array<Changes, safety::kMaxHeads> heads_{};
+  Marks marks_;
+  Violations violations_;
+  bool waiting_ = false;
+  double requestTime_ = 0.0;
+  bool hasLastWait_ = false;
+  double lastWait_ = 0.0;
+};
+
+}  // namespace plan

@@ -1,0 +1,235 @@
+// The signal plan's lamp history and its layout: lamp changes of a whole crossing cycle with a
+// request and a blink period in, the rows' segments and bar lengths out; the pedestrians' wait;
+// the ring buffer across its wrap-around.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "plan/PlanLayout.h"
+#include "plan/SignalHistory.h"
+
+namespace {
+
+using plan::Segment;
+using plan::SignalHistory;
+using safety::Kind;
+using safety::Mode;
+
+// The crossing as "<cars> <pedestrians>", e.g. "RA- R-".
+safety::SignalView Crossing(const char* lamps) {
+  safety::SignalView view;
+  view.kind = Kind::crossing;
+  view.mode = Mode::on;
+  std::size_t head = 0;
+  for (const char* c = lamps; *c != '\0'; ++c) {
+    if (*c == ' ')
+      ++head;
+    view.lamps[head] |= *c == 'R'   ? safety::kRed
+                        : *c == 'A' ? safety::kAmber
+                        : *c == 'G' ? safety::kGreen
+                                    : 0;
+  }
+  return view;
+}
+
+// What happens at a moment: a key that acted, or the lamps after a change.
+struct Event {
+  double at;
+  char key;  // 0 for a lamp change
+  const char* lamps;
+};
+
+// The crossing's steps and delays: cars' green held until the request at 10 s, the pedestrians'
+// green 3 s later, the cars back on green; switched off, two blink steps, off again, on again.
+const std::vector<Event> kCycle = {
+    {0.0, 0, "RA- R-"},  {1.0, 0, "--G R-"},  {10.0, 'R', ""},     {11.0, 0, "-A- R-"},
+    {12.0, 0, "R-- R-"}, {12.5, 'R', ""},     {13.0, 0, "R-- -G"}, {15.0, 'R', ""},
+    {18.0, 0, "R-- R-"}, {19.0, 0, "RA- R-"}, {20.0, 0, "--G R-"}, {25.0, 'O', ""},
+    {25.0, 0, "--- --"}, {26.0, 'B', ""},     {26.0, 0, "-A- R-"}, {27.0, 0, "--- --"},
+    {28.0, 0, "-A- R-"}, {28.5, 'O', ""},     {28.5, 0, "--- --"}, {30.0, 'A', ""},
+    {30.0, 0, "R-- R-"},
+};
+
+SignalHistory Replay(const std::vector<Event>& events) {
+  SignalHistory history;
+  history.Clear(Kind::crossing);
+  for (const Event& e : events) {
+    if (e.key != 0) {
+      history.MarkKey(e.at, e.key);
+    } else {
+      history.Record(e.at, Crossing(e.lamps));
+    }
+  }
+  return history;
+}
+
+constexpr std::uint8_t kDark = 0;
+constexpr std::uint8_t kRed = safety::kRed;
+constexpr std::uint8_t kAmber = safety::kAmber;
+constexpr std::uint8_t kGreen = safety::kGreen;
+constexpr std::uint8_t kRedAmber = safety::kRedAmber;
+
+std::vector<Segment> Segments(const SignalHistory& history, std::size_t head, double from,
+                              double to) {
+  std::vector<Segment> out(SignalHistory::kChanges);
+  out.resize(plan::SegmentsOf(history.Head(head), from, to, out.data()));
+  return out;
+}
+
+void ExpectSegments(const std::vector<Segment>& actual, const std::vector<Segment>& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_DOUBLE_EQ(actual[i].start, expected[i].start) << "segment " << i;
+    EXPECT_DOUBLE_EQ(actual[i].end, expected[i].end) << "segment " << i;
+    EXPECT_EQ(actual[i].lamps, expected[i].lamps) << "segment " << i;
+  }
+}
+
+TEST(SignalHistory, AWholeCrossingCycleGivesOneSegmentPerAspect) {
+  const SignalHistory history = Replay(kCycle);
+  ExpectSegments(Segments(history, 0, -25.0, 35.0), {{0, 1, kRedAmber},
+                                                     {1, 11, kGreen},
+                                                     {11, 12, kAmber},
+                                                     {12, 19, kRed},
+                                                     {19, 20, kRedAmber},
+                                                     {20, 25, kGreen},
+                                                     {25, 26, kDark},
+                                                     {26, 27, kAmber},
+                                                     {27, 28, kDark},
+                                                     {28, 28.5, kAmber},
+                                                     {28.5, 30, kDark},
+                                                     {30, 35, kRed}});
+  ExpectSegments(Segments(history, 1, -25.0, 35.0), {{0, 13, kRed},
+                                                     {13, 18, kGreen},
+                                                     {18, 25, kRed},
+                                                     {25, 26, kDark},
+                                                     {26, 27, kRed},
+                                                     {27, 28, kDark},
+                                                     {28, 28.5, kRed},
+                                                     {28.5, 30, kDark},
+                                                     {30, 35, kRed}});
+  // A window clips the segments at both ends.
+  ExpectSegments(Segments(history, 1, 15.0, 20.0), {{15, 18, kGreen}, {18, 20, kRed}});
+}
+
+TEST(SignalHistory, TheWaitRunsFromTheFirstRequestToTheGreenAndIgnoresRequestsDuringIt) {
+  const SignalHistory history = Replay(kCycle);
+  EXPECT_FALSE(history.Waiting());
+  ASSERT_TRUE(history.HasLastWait());
+  EXPECT_DOUBLE_EQ(history.LastWait(), 3.0);
+  EXPECT_EQ(history.KeyMarks().Size(), 7u);
+
+  SignalHistory waiting = Replay({kCycle.begin(), kCycle.begin() + 4});
+  EXPECT_TRUE(waiting.Waiting());
+  EXPECT_DOUBLE_EQ(waiting.RequestTime(), 10.0);
+  EXPECT_FALSE(waiting.HasLastWait());
+  // The crossroads has no request to wait for.
+  waiting.Clear(Kind::crossroads);
+  waiting.MarkKey(40.0, 'R');
+  EXPECT_FALSE(waiting.Waiting());
+}
+
+TEST(SignalHistory, TheRingKeepsTheLatestChangesAcrossItsWrapAround) {
+  SignalHistory history;
+  history.Clear(Kind::crossing);
+  const std::size_t total = SignalHistory::kChanges * 2 + 5;
+  for (std::size_t i = 0; i < total; ++i)
+    history.Record(static_cast<double>(i), Crossing(i % 2 == 0 ? "-A- R-" : "--- --"));
+  const SignalHistory::Changes& cars = history.Head(0);
+  EXPECT_EQ(cars.Size(), SignalHistory::kChanges);
+  EXPECT_EQ(cars.Pushed(), total);
+  EXPECT_DOUBLE_EQ(cars[0].time, static_cast<double>(total - SignalHistory::kChanges));
+  EXPECT_DOUBLE_EQ(cars.Back().time, static_cast<double>(total - 1));
+  const double now = static_cast<double>(total);
+  const std::vector<Segment> last = Segments(history, 0, now - 3.0, now);
+  // The last change (number total - 1, even) lit the amber lamp.
+  ExpectSegments(last,
+                 {{now - 3, now - 2, kAmber}, {now - 2, now - 1, kDark}, {now - 1, now, kAmber}});
+  // Before the oldest change kept, the plan is empty rather than wrong.
+  EXPECT_DOUBLE_EQ(Segments(history, 0, 0.0, now).front().start, cars[0].time);
+}
+
+// Polygons of one colour within the rows' band [y0, y1).
+std::vector<plan::Polygon> Bars(const plan::Drawing& drawing, std::uint32_t argb, float y0,
+                                float y1) {
+  std::vector<plan::Polygon> out;
+  for (const plan::Polygon& p : drawing.polygons) {
+    if (p.argb == argb && p.count == 4 && p.xy[1] >= y0 && p.xy[5] <= y1)
+      out.push_back(p);
+  }
+  return out;
+}
+
+bool HasText(const plan::Drawing& drawing, const char* text) {
+  for (const plan::Text& t : drawing.texts) {
+    if (std::strcmp(t.chars.data(), text) == 0)
+      return true;
+  }
+  return false;
+}
+
+TEST(SignalPlanLayout, BarsAreAsLongAsTheirAspectsAndTheTextsSayHowLong) {
+  const SignalHistory history = Replay(kCycle);
+  plan::LiveScratch scratch;
+  plan::Drawing drawing;
+  plan::LayOutLive(history, 35.0, false, 1024, 768, scratch, drawing);
+  // The panel covers the lower quarter; the chart spans the last 60 s.
+  const plan::Polygon& background = drawing.polygons.front();
+  EXPECT_FLOAT_EQ(background.xy[1], 576.0f);
+  EXPECT_FLOAT_EQ(background.xy[5], 768.0f);
+  // The cars' row is the upper half of the rows; its two green bars last 10 s and 5 s.
+  const std::vector<plan::Polygon> green = Bars(drawing, 0xFF2EB84Bu, 576.0f, 650.0f);
+  ASSERT_EQ(green.size(), 2u);
+  const float perSecond = (green[0].xy[2] - green[0].xy[0]) / 10.0f;
+  EXPECT_NEAR(perSecond, (1024.0f - 8.0f - 170.0f - 138.0f) / 60.0f, 1e-3);
+  EXPECT_NEAR(green[1].xy[2] - green[1].xy[0], 5.0f * perSecond, 1e-3);
+  EXPECT_NEAR(green[1].xy[0] - green[0].xy[2], 9.0f * perSecond, 1e-3);
+  EXPECT_TRUE(HasText(drawing, "Cars"));
+  EXPECT_TRUE(HasText(drawing, "Pedestrians"));
+  EXPECT_TRUE(HasText(drawing, "5.0 s"));
+  EXPECT_TRUE(HasText(drawing, "5.0 s   wait 3.0 s"));
+  EXPECT_TRUE(HasText(drawing, "T signal plan \xB7 P pause \xB7 N next step"));
+  // Ticks every 5 s, labelled with the simulated time.
+  EXPECT_TRUE(HasText(drawing, "0"));
+  EXPECT_TRUE(HasText(drawing, "35"));
+  EXPECT_FALSE(HasText(drawing, "-5"));
+  EXPECT_FALSE(HasText(drawing, "paused"));
+}
+
+TEST(SignalPlanLayout, ABrokenRuleIsAHatchedBandWithinItsBounds) {
+  SignalHistory history = Replay(kCycle);
+  history.MarkViolation(20.0);
+  plan::LiveScratch scratch;
+  plan::Drawing drawing;
+  plan::LayOutLive(history, 35.0, true, 1024, 768, scratch, drawing);
+  const plan::Polygon* band = nullptr;
+  int stripes = 0;
+  for (const plan::Polygon& p : drawing.polygons) {
+    if (p.argb == 0x55FF2020u)
+      band = &p;
+    if (p.argb != 0xE0FF3030u)
+      continue;
+    ++stripes;
+    ASSERT_NE(band, nullptr);
+    for (std::size_t i = 0; i < p.count; ++i) {
+      EXPECT_GE(p.xy[2 * i], band->xy[0] - 1e-3f);
+      EXPECT_LE(p.xy[2 * i], band->xy[2] + 1e-3f);
+      EXPECT_GE(p.xy[2 * i + 1], band->xy[1] - 1e-3f);
+      EXPECT_LE(p.xy[2 * i + 1], band->xy[5] + 1e-3f);
+    }
+  }
+  EXPECT_GT(stripes, 5);
+  EXPECT_TRUE(HasText(drawing, "paused"));
+}
+
+TEST(SignalPlanLayout, TickStepsGiveAboutTenTicksOfRoundSeconds) {
+  EXPECT_DOUBLE_EQ(plan::TickStep(60.0), 5.0);
+  EXPECT_DOUBLE_EQ(plan::TickStep(120.0), 10.0);
+  EXPECT_DOUBLE_EQ(plan::TickStep(3.0), 0.5);
+  EXPECT_DOUBLE_EQ(plan::TickStep(2592000.0), 500000.0);
+}
+
+}  // namespace

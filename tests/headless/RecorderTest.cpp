@@ -1,0 +1,329 @@
+// The recorder: the trace of the first cycle of each system for a table of key lists, worked out
+// from the controllers' step tables and delays (a new system takes its first step in its first
+// frame; every later step comes one delay after the one before: 1 s after red-amber, amber, red
+// and blink steps, 5 s after a green one); a broken controller ends the run with status 3; outputs
+// that cannot be written end it with status 1; the same inputs give the same bytes; the plan is an
+// SVG with one row per head; pictures taken without an X display show the lamps of their moment.
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/headless/recorder.h"
+#include "tests/support/broken_crossroads.h"
+#include "tests/system/scene_probe.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder for one test's files, removed afterwards.
+class Folder {
+ public:
+  Folder() {
+    std::string pattern = (fs::temp_directory_path() / "kreuzvia-recorder-XXXXXX").string();
+    path_ = mkdtemp(pattern.data()) != nullptr ? pattern : "";
+  }
+  ~Folder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// The options of a recorder run.
+ProgramOptions Options(LightSystemKind system, double seconds, double frameMs,
+                       std::vector<KeyPress> keys, double speed = 1.0) {
+  ProgramOptions options;
+  options.headless = true;
+  options.system = system;
+  options.seconds = seconds;
+  options.frameMs = frameMs;
+  options.speed = speed;
+  options.keys = std::move(keys);
+  return options;
+}
+
+struct TraceCase {
+  const char* name;
+  ProgramOptions options;
+  const char* csv;  // after the header line
+};
+
+void PrintTo(const TraceCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+constexpr auto kCrossroads = LightSystemKind::crossroads;
+constexpr auto kCrossing = LightSystemKind::crossing;
+
+const TraceCase kTraces[] = {
+    {"CrossroadsFirstCycle", Options(kCrossroads, 17.0, 125.0, {}),
+     "0.125,cars_ns,red\n0.125,cars_ew,red_amber\n0.125,pedestrians_ns,red\n"
+     "0.125,pedestrians_ew,green\n1.125,cars_ew,green\n6.125,cars_ew,amber\n"
+     "6.125,pedestrians_ew,red\n7.125,cars_ew,red\n8.125,cars_ns,red_amber\n"
+     "8.125,pedestrians_ns,green\n9.125,cars_ns,green\n14.125,cars_ns,amber\n"
+     "14.125,pedestrians_ns,red\n15.125,cars_ns,red\n16.125,cars_ew,red_amber\n"
+     "16.125,pedestrians_ew,green\n"},
+    {"CrossroadsIgnoresARequest", Options(kCrossroads, 2.0, 125.0, {{0.5, 'R'}}),
+     "0.125,cars_ns,red\n0.125,cars_ew,red_amber\n0.125,pedestrians_ns,red\n"
+     "0.125,pedestrians_ew,green\n0.500,key,R\n1.125,cars_ew,green\n"},
+    {"CrossroadsAtSpeedTwo", Options(kCrossroads, 7.0, 125.0, {}, 2.0),
+     "0.250,cars_ns,red\n0.250,cars_ew,red_amber\n0.250,pedestrians_ns,red\n"
+     "0.250,pedestrians_ew,green\n1.250,cars_ew,green\n6.250,cars_ew,amber\n"
+     "6.250,pedestrians_ew,red\n"},
+    {"CrossingServesARequest", Options(kCrossing, 21.0, 125.0, {{10.0, 'R'}}),
+     "0.125,cars,red_amber\n0.125,pedestrians,red\n1.125,cars,green\n10.000,key,R\n"
+     "11.125,cars,amber\n12.125,cars,red\n13.125,pedestrians,green\n18.125,pedestrians,red\n"
+     "19.125,cars,red_amber\n20.125,cars,green\n"},
+    {"CrossingOffBlinkingOffOn",
+     Options(kCrossing, 9.0, 125.0, {{3.0, 'O'}, {4.0, 'B'}, {6.5, 'O'}, {7.0, 'A'}}),
+     "0.125,cars,red_amber\n0.125,pedestrians,red\n1.125,cars,green\n3.000,key,O\n"
+     "3.000,cars,dark\n3.000,pedestrians,dark\n4.000,key,B\n4.000,cars,amber\n"
+     "4.000,pedestrians,red\n5.000,cars,dark\n5.000,pedestrians,dark\n6.000,cars,amber\n"
+     "6.000,pedestrians,red\n6.500,key,O\n6.500,cars,dark\n6.500,pedestrians,dark\n"
+     "7.000,key,A\n7.000,cars,red\n7.000,pedestrians,red\n8.000,cars,red_amber\n"
+     "9.000,cars,green\n"},
+    {"SwitchToTheCrossing", Options(kCrossroads, 4.0, 125.0, {{3.0, 'S'}}),
+     "0.125,cars_ns,red\n0.125,cars_ew,red_amber\n0.125,pedestrians_ns,red\n"
+     "0.125,pedestrians_ew,green\n1.125,cars_ew,green\n3.000,key,S\n3.000,cars,red_amber\n"
+     "3.000,pedestrians,red\n4.000,cars,green\n"},
+    // A key pressed twice at one time is pressed in two frames: there and back again.
+    {"TwoSwitchesAtOneTime", Options(kCrossroads, 1.5, 125.0, {{1.0, 'S'}, {1.0, 'S'}}),
+     "0.125,cars_ns,red\n0.125,cars_ew,red_amber\n0.125,pedestrians_ns,red\n"
+     "0.125,pedestrians_ew,green\n1.000,key,S\n1.000,cars,red_amber\n1.000,pedestrians,red\n"
+     "1.125,key,S\n1.125,cars_ns,red\n1.125,cars_ew,red_amber\n1.125,pedestrians_ns,red\n"
+     "1.125,pedestrians_ew,green\n"},
+};
+
+class TraceTest : public ::testing::TestWithParam<TraceCase> {};
+
+TEST_P(TraceTest, FirstCycleAsTheStepTablesGiveIt) {
+  Folder folder;
+  ProgramOptions options = GetParam().options;
+  options.trace = folder / "trace.csv";
+  ASSERT_EQ(headless::RunRecorder(options), 0);
+  EXPECT_EQ(Contents(options.trace), std::string("time_s,head,aspect\n") + GetParam().csv);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, TraceTest, ::testing::ValuesIn(kTraces),
+                         [](const ::testing::TestParamInfo<TraceCase>& row) {
+                           return std::string(row.param.name);
+                         });
+
+TEST(Recorder, ABrokenControllerIsReportedAndEndsTheRunWithThree) {
+  Folder folder;
+  ProgramOptions options = Options(kCrossroads, 3.0, 125.0, {});
+  options.trace = folder / "trace.csv";
+  ::testing::internal::CaptureStderr();
+  const int status =
+      headless::RunRecorder(options, SystemMakers{nullptr, fake::MakeBothDirectionsGreen});
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 3);
+  EXPECT_EQ(err.rfind("kreuzvia: safety rule broken at 1.125 s: N-S and E-W", 0), 0u) << err;
+  EXPECT_NE(err.find("kreuzvia: the run broke a safety rule 1 times\n"), std::string::npos);
+  // The trace shows what happened, up to the end of the run.
+  const std::string trace = Contents(options.trace);
+  EXPECT_NE(trace.find("1.125,cars_ns,green\n1.125,cars_ew,green\n"), std::string::npos) << trace;
+}
+
+TEST(Recorder, AnOutputThatCannotBeWrittenEndsTheRunWithOneBeforeItStarts) {
+  for (const char* option : {"trace", "plan", "screenshot"}) {
+    ProgramOptions options = Options(kCrossroads, 1e6, 16.667, {});
+    const std::string path = std::string("/nonexistent/kreuzvia/out.") +
+                             (std::string(option) == "trace" ? "csv" : "png");
+    if (std::string(option) == "trace")
+      options.trace = path;
+    else if (std::string(option) == "plan")
+      options.plan = path;
+    else
+      options.screenshots.push_back(ScreenshotRequest{1.0, path});
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(headless::RunRecorder(options), 1) << option;
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "kreuzvia: cannot write \"" + path + "\": No such file or directory\n");
+  }
+}
+
+// Runs the program in a shell from the repository root; returns its exit status.
+int Program(const std::string& arguments, const std::string& environment = "") {
+  const std::string command = "cd '" KZ_SOURCE_ROOT "' && " + environment + " '" KZ_PROGRAM "' " +
+                              arguments + " >/dev/null";
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Recorder, TheSameInputsGiveTheSameBytes) {
+  Folder folder;
+  const std::string run =
+      "--headless --seconds 600 --speed 3 --keys 'O@50,B@51,O@60,A@61,S@80,R@90,+@100' ";
+  for (const char* n : {"1", "2"}) {
+    ASSERT_EQ(
+        Program(run + "--trace " + folder / "t" + n + ".csv --plan " + folder / "p" + n + ".svg"),
+        0);
+  }
+  const std::string trace = Contents(folder / "t1.csv");
+  const std::string plan = Contents(folder / "p1.svg");
+  EXPECT_GT(trace.size(), 1000u);
+  EXPECT_GT(plan.size(), 1000u);
+  EXPECT_EQ(trace, Contents(folder / "t2.csv"));
+  EXPECT_EQ(plan, Contents(folder / "p2.svg"));
+}
+
+// A fill colour as cairo writes it: "fill:rgb(r%,g%,b%)".
+bool IsFill(const std::string& style, int r, int g, int b) {
+  const std::size_t at = style.find("fill:rgb(");
+  double pr = 0.0, pg = 0.0, pb = 0.0;
+  if (at == std::string::npos ||
+      std::sscanf(style.c_str() + at, "fill:rgb(%lf%%,%lf%%,%lf%%)", &pr, &pg, &pb) != 3) {
+    return false;
+  }
+  const auto near = [](double percent, int channel) {
+    return std::abs(percent * 2.55 - channel) < 1.0;
+  };
+  return near(pr, r) && near(pg, g) && near(pb, b);
+}
+
+// The tops of the red and green bars of a plan: one per row.
+std::set<double> BarRows(const std::string& svg, bool& parsed) {
+  std::set<double> rows;
+  xmlDocPtr doc =
+      xmlReadMemory(svg.data(), static_cast<int>(svg.size()), "plan.svg", nullptr, XML_PARSE_NONET);
+  parsed = doc != nullptr;
+  if (doc == nullptr)
+    return rows;
+  std::vector<xmlNodePtr> pending = {xmlDocGetRootElement(doc)};
+  while (!pending.empty()) {
+    xmlNodePtr node = pending.back();
+    pending.pop_back();
+    for (xmlNodePtr child = node->children; child != nullptr; child = child->next)
+      pending.push_back(child);
+    if (node->type != XML_ELEMENT_NODE || xmlStrcmp(node->name, BAD_CAST "path") != 0)
+      continue;
+    xmlChar* style = xmlGetProp(node, BAD_CAST "style");
+    xmlChar* d = xmlGetProp(node, BAD_CAST "d");
+    const std::string s = style != nullptr ? reinterpret_cast<char*>(style) : "";
+    double x = 0.0, y = 0.0;
+    if (d != nullptr && (IsFill(s, 0xE0, 0x34, 0x28) || IsFill(s, 0x2E, 0xB8, 0x4B)) &&
+        std::sscanf(reinterpret_cast<char*>(d), "M %lf %lf", &x, &y) == 2) {
+      rows.insert(y);
+    }
+    xmlFree(style);
+    xmlFree(d);
+  }
+  xmlFreeDoc(doc);
+  return rows;
+}
+
+TEST(Recorder, ThePlanIsAnSvgWithOneRowPerHead) {
+  for (const auto& [system, heads] : {std::pair{"crossroads", 4u}, std::pair{"crossing", 2u}}) {
+    Folder folder;
+    ASSERT_EQ(Program(std::string("--headless --seconds 60 --keys R@10 --system ") + system +
+                      " --plan " + folder / "plan.svg"),
+              0);
+    const std::string svg = Contents(folder / "plan.svg");
+    bool parsed = false;
+    const std::set<double> rows = BarRows(svg, parsed);
+    EXPECT_TRUE(parsed) << system;
+    EXPECT_EQ(rows.size(), heads) << system;
+  }
+}
+
+// A PNG file as a picture; empty when it cannot be read.
+harness::Picture ReadPng(const std::string& path) {
+  harness::Picture picture;
+  cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
+  if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+    picture.width = cairo_image_surface_get_width(surface);
+    picture.height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    for (int y = 0; y < picture.height; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+      for (int x = 0; x < picture.width; ++x) {
+        picture.rgb.push_back(static_cast<std::uint8_t>(row[x] >> 16));
+        picture.rgb.push_back(static_cast<std::uint8_t>(row[x] >> 8));
+        picture.rgb.push_back(static_cast<std::uint8_t>(row[x]));
+      }
+    }
+  }
+  cairo_surface_destroy(surface);
+  return picture;
+}
+
+// Checks every lamp of the crossing's start view that can be told apart against `hues` (red,
+// orange, green lamp per light: traffic, pedestrians); returns how many it checked.
+int ExpectCrossingLamps(const harness::Picture& picture,
+                        const std::vector<std::vector<probe::Hue>>& hues, const char* when) {
+  const probe::Scene& scene = probe::CrossingScene();
+  int checked = 0;
+  for (const probe::Drawn& drawn : scene.drawn) {
+    if (drawn.extra)
+      continue;
+    for (const probe::Lamp lamp : {probe::Lamp::red, probe::Lamp::orange, probe::Lamp::green}) {
+      if ((drawn.place.kind == probe::Kind::pedestrian && lamp == probe::Lamp::orange) ||
+          !probe::Readable(scene.pose, drawn.place, lamp)) {
+        continue;
+      }
+      const probe::Hue expected =
+          hues[static_cast<std::size_t>(drawn.light)][static_cast<std::size_t>(lamp)];
+      const probe::Hue seen =
+          probe::LampHue(picture, probe::LampOnScreen(scene.pose, drawn.place, lamp));
+      EXPECT_EQ(seen, expected) << when << ": light " << drawn.light << ", lamp "
+                                << static_cast<int>(lamp) << " shows " << probe::Name(seen);
+      ++checked;
+    }
+  }
+  return checked;
+}
+
+TEST(Recorder, PicturesTakenWithoutADisplayShowTheLampsOfTheirMoment) {
+  using probe::Hue;
+  Folder folder;
+  // Under the sanitizers, the OpenGL driver's own leaks at exit are not the program's.
+  ASSERT_EQ(Program("--headless --system crossing --seconds 12 --keys R@2 --screenshot 9.5:" +
+                        folder / "green.png" + " --screenshot 0.5:" + folder / "start.png",
+                    "env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0"),
+            0);
+  // The request at 2 s is served from the step at 6 s: orange, red at 7 s, the pedestrians'
+  // green from 8 s to 13 s.
+  const harness::Picture green = ReadPng(folder / "green.png");
+  ASSERT_EQ(green.width, probe::kWidth);
+  ASSERT_EQ(green.height, probe::kHeight);
+  EXPECT_GT(
+      ExpectCrossingLamps(
+          green, {{Hue::red, Hue::dark, Hue::dark}, {Hue::dark, Hue::dark, Hue::green}}, "9.5 s"),
+      2);
+  const harness::Picture start = ReadPng(folder / "start.png");
+  ASSERT_EQ(start.width, probe::kWidth);
+  EXPECT_GT(
+      ExpectCrossingLamps(
+          start, {{Hue::red, Hue::orange, Hue::dark}, {Hue::red, Hue::dark, Hue::dark}}, "0.5 s"),
+      2);
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+// Where the program finds its models/ and textures/: the first of its places holding both, one
+// line naming every place when none does, and file names read from the folder found.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/data_folder.h"
+#include "render/platform/device_backend.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder with the given subfolders, removed at the end.
+class Folder {
+ public:
+  explicit Folder(std::initializer_list<const char*> subfolders) {
+    std::string pattern = (fs::temp_directory_path() / "kz_data_XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+    for (const char* sub : subfolders)
+      fs::create_directories(path_ / sub);
+  }
+  ~Folder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  std::string Path() const { return path_.string(); }
+
+ private:
+  fs::path path_;
+};
+
+TEST(DataFolder, AFolderHoldsTheDataOnlyWithBothSubfolders) {
+  const Folder both({"models", "textures"});
+  const Folder models({"models"});
+  const Folder textures({"textures"});
+  EXPECT_TRUE(HoldsData(both.Path()));
+  EXPECT_FALSE(HoldsData(models.Path()));
+  EXPECT_FALSE(HoldsData(textures.Path()));
+  EXPECT_FALSE(HoldsData(""));
+  EXPECT_FALSE(HoldsData(both.Path() + "/models/none"));
+}
+
+TEST(DataFolder, TheFirstPlaceHoldingTheDataWins) {
+  const Folder empty({});
+  const Folder first({"models", "textures"});
+  const Folder second({"models", "textures"});
+  struct Row {
+    std::vector<DataPlace> places;
+    std::size_t found;
+  };
+  const std::vector<Row> rows = {
+      {{{first.Path(), "a"}, {second.Path(), "b"}}, 0},
+      {{{"", "a"}, {empty.Path(), "b"}, {second.Path(), "c"}, {first.Path(), "d"}}, 2},
+  };
+  for (const Row& row : rows) {
+    std::ostringstream err;
+    EXPECT_EQ(FindData(row.places, err), row.found);
+    EXPECT_EQ(err.str(), "");
+  }
+}
+
+TEST(DataFolder, NoPlaceHoldingTheDataIsOneLineNamingThePlacesGiven) {
+  const Folder empty({"models"});
+  std::ostringstream err;
+  EXPECT_FALSE(
+      FindData({{"", "--data"}, {empty.Path(), "KREUZVIA_DATA"}, {"/x y", "elsewhere"}}, err)
+          .has_value());
+  EXPECT_EQ(err.str(), "kreuzvia: no models/ and textures/ found; looked in " + empty.Path() +
+                           " (KREUZVIA_DATA), /x y (elsewhere)\n");
+}
+
+TEST(DataFolder, ThePlacesComeInTheirOrder) {
+  const std::vector<DataPlace> places = DataPlaces("/from/option", "/from/environment");
+  ASSERT_EQ(places.size(), 5u);
+  EXPECT_EQ(places[0].folder, "/from/option");
+  EXPECT_EQ(places[1].folder, "/from/environment");
+  EXPECT_EQ(places[2].folder, fs::current_path().string());
+  // This test runs from the build tree, so the source tree is one of the places.
+  EXPECT_TRUE(HoldsData(places[3].folder)) << places[3].folder;
+  EXPECT_EQ(fs::path(places[4].folder).filename(), "kreuzvia");
+  EXPECT_EQ(DataPlaces("", nullptr)[1].folder, "");
+}
+
+TEST(DataFolder, TheWorkingDirectoryKeepsFileNamesAsTheyAre) {
+  const Folder data({"models", "textures"});
+  const fs::path before = fs::current_path();
+  std::ostringstream err;
+  EXPECT_EQ(ChooseAssetFolder(data.Path(), nullptr, err), data.Path());
+  EXPECT_EQ(ChooseAssetFolder("", data.Path().c_str(), err), data.Path());
+  fs::current_path(data.Path());
+  EXPECT_EQ(ChooseAssetFolder("", nullptr, err), "");
+  fs::current_path(before);
+  EXPECT_EQ(err.str(), "");
+}
+
+TEST(DataFolder, LoadersReadRelativeNamesFromTheAssetFolder) {
+  struct Row {
+    const char* folder;
+    const char* name;
+    const char* path;
+  };
+  for (const Row& row :
+       {Row{"", "models\\street.x", "models/street.x"},
+        Row{"/usr/share/kreuzvia", "models\\street.x", "/usr/share/kreuzvia/models/street.x"},
+        Row{"/data/", "textures/a.jpg", "/data/textures/a.jpg"},
+        Row{"/data", "/abs/a.jpg", "/abs/a.jpg"}, Row{"/data", "", ""}}) {
+    SetAssetFolder(row.folder);
+    EXPECT_EQ(AssetPath(row.name), row.path) << row.folder << " " << row.name;
+  }
+  SetAssetFolder("");
+}
+
+}  // namespace
