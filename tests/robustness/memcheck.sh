@@ -4,28 +4,29 @@
 # driver, X11, fontconfig and SDL internals only (tools/valgrind.supp). Fails on any unsuppressed
 # error and on any definitely lost block.
 # Runs from the repository root, where the models and textures are.
-# Usage: memcheck.sh <memcheck_run> <repository root> [frames per key]; needs DISPLAY (skips, 77,
-# without).
+# Usage: memcheck.sh <memcheck_run> <repository root> [frames per key] [valgrind]; needs DISPLAY
+# (skips, 77, without) and valgrind (the one on PATH unless given).
 set -uo pipefail
 run="$(realpath "$1")"
 root="$(realpath "$2")"
 supp="$root/tools/valgrind.supp"
 frames="${3:-2}"
+valgrind="${4:-valgrind}"
 cd "$root"
 [ -f models/street.x ] || { echo "memcheck: no models/ under $root"; exit 1; }
 if [ -z "${DISPLAY:-}" ]; then
   echo "no X display: skipped"
   exit 77
 fi
-if ! command -v valgrind >/dev/null; then
-  echo "no valgrind: skipped"
-  exit 77
+if ! command -v "$valgrind" >/dev/null; then
+  echo "memcheck: no $valgrind: install the Debian package valgrind"
+  exit 1
 fi
 log="$(mktemp /tmp/kz-memcheck.XXXXXX)"
 trap 'rm -f "$log"' EXIT
 start=$(date +%s)
 # --keep-debuginfo: the GL driver is unloaded at exit, before the leak check names its frames.
-LIBGL_ALWAYS_SOFTWARE=1 valgrind --tool=memcheck --keep-debuginfo=yes --leak-check=full \
+LIBGL_ALWAYS_SOFTWARE=1 "$valgrind" --tool=memcheck --keep-debuginfo=yes --leak-check=full \
   --show-leak-kinds=definite --errors-for-leak-kinds=definite --error-exitcode=99 \
   --num-callers=40 --suppressions="$supp" --log-file="$log" "$run" "$frames"
 status=$?
