@@ -89,11 +89,11 @@ rows=(
 # the files, unchanged.
 measure_normal_start() {
   local work
-  start_display || { echo "FAIL normal start: no X server"; return 1; }
+  own_display_start 1024x768x24 || { echo "FAIL normal start: no X server"; return 1; }
   work="$(make_work)"
   start_program "$work"
   drive_scene "$work"
-  stop_display
+  own_display_stop
   [ "$(wc -l <"$work/err")" -eq 0 ] || problem="${problem:-standard error not empty}"
   echo "$peak" >"$results/normal_peak"
   report_case "$work" "normal start" \
@@ -149,7 +149,7 @@ gone_row() {
   wait_for "$work/count" "$program_pid" 100 1 || problem="did not reach 100 frames"
   read -r frames _ first_ms <<<"$(counts "$work/count")"
   peak="$(peak_kib "$program_pid")"
-  stop_display
+  own_display_stop
   # The display is gone once its server has ended; from then on the program has 2 s.
   started=$(date +%s%N)
   wait_gone "$program_pid" 20 || problem="${problem:-still running 2 s after the X server went away}"
@@ -169,7 +169,7 @@ run_row() {
   local name kind named reason setup environment server work detail=""
   IFS='|' read -r name kind named reason setup environment server <<<"${rows[$1]}"
   # shellcheck disable=SC2086
-  if ! start_display $server; then
+  if ! own_display_start 1024x768x24 $server; then
     echo "FAIL $name: no X server"
     return 1
   fi
@@ -183,7 +183,7 @@ run_row() {
     box:*) box_row "$work" "$reason" "${kind#box:}" ;;
     gone) gone_row "$work" "$reason" ;;
   esac
-  stop_display
+  own_display_stop
   report_case "$work" "$name" "$detail"
 }
 

@@ -11,29 +11,9 @@ trap 'rm -rf "$results"' EXIT
 # The preloaded counter and a sanitized program do not share the first place in the library list.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 
-# Starts an X server of 1024x768 with any further options given; sets DISPLAY and `display_pid`.
-start_display() {
-  local fd_file
-  fd_file="$(mktemp "$results/display.XXXXXX")"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp "$@" 3>"$fd_file" 2>/dev/null &
-  display_pid=$!
-  for _ in $(seq 1 100); do
-    [ -s "$fd_file" ] && break
-    sleep 0.1
-  done
-  local number
-  number="$(head -n 1 "$fd_file")"
-  if [ -z "$number" ]; then
-    kill "$display_pid" 2>/dev/null
-    return 1
-  fi
-  export DISPLAY=":$number"
-}
-
-stop_display() {
-  kill "$display_pid" 2>/dev/null
-  wait "$display_pid" 2>/dev/null
-}
+# The virtual X servers: own_display_start and own_display_stop.
+# shellcheck source=../support/own_display.sh
+source "$root/tests/support/own_display.sh"
 
 # Prints a new directory holding a copy of models/ and textures/.
 make_work() {
@@ -178,7 +158,7 @@ run_workers() {
   start=$(date +%s)
   for index in $(seq 0 $((jobs - 1))); do
     (
-      if [ "$display" = "worker" ] && ! start_display; then
+      if [ "$display" = "worker" ] && ! own_display_start 1024x768x24; then
         echo "FAIL worker $index: no X server"
         exit 1
       fi
@@ -186,7 +166,7 @@ run_workers() {
       for ((n = index; n < count; n += jobs)); do
         "$case_function" "$n" || worker_rc=1
       done
-      [ "$display" = "worker" ] && stop_display
+      [ "$display" = "worker" ] && own_display_stop
       exit $worker_rc
     ) >"$results/worker.$index" 2>&1 &
     pids+=($!)

@@ -8,6 +8,8 @@ root="$2"
 close_window="$3"
 mode="$4"
 cd "$root"
+# shellcheck source=../support/own_display.sh
+. "$root/tests/support/own_display.sh"
 
 fail() {
   echo "FAIL: $*" >&2
@@ -19,29 +21,19 @@ fail() {
 start() {
   "$prog" &
   pid=$!
-  win=""
-  for _ in $(seq 1 300); do
-    win="$(xdotool search --name '^Kreuzvia$' 2>/dev/null | head -n 1)"
-    [ -n "$win" ] && break
+  if ! win="$(window_of "$pid" 30)"; then
     kill -0 "$pid" 2>/dev/null || fail "the program ended before its window appeared"
-    sleep 0.1
-  done
-  [ -n "$win" ] || fail "no window titled Kreuzvia"
+    fail "no window titled Kreuzvia"
+  fi
   sleep 1
 }
 
 # Waits up to 30 s for the program to end and checks its exit status.
 expect_exit() {
   local want="$1" what="$2"
-  for _ in $(seq 1 300); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && fail "$what: still running"
-  wait "$pid"
-  local got=$?
+  ended_within "$pid" 30 || fail "$what: still running"
   pid=""
-  [ "$got" -eq "$want" ] || fail "$what: exit status $got, expected $want"
+  [ "$ENDED_STATUS" -eq "$want" ] || fail "$what: exit status $ENDED_STATUS, expected $want"
 }
 
 alive() { kill -0 "$pid" 2>/dev/null || fail "the program ended after $1"; }

@@ -1,8 +1,10 @@
 # Shell helpers for tests of the real program on an X server of their own; source this file.
-#   own_display_start WxHxD   starts Xvfb with that screen; sets DISPLAY and OWN_DISPLAY_PID
+#   own_display_start WxHxD [OPTION...]
+#                             starts Xvfb with that screen and any further Xvfb options; sets
+#                             DISPLAY and OWN_DISPLAY_PID
 #   own_display_stop          ends that Xvfb
-#   window_of PID             waits up to 60 s for the window titled Kreuzvia to be shown while
-#                             PID runs; prints its id; fails when PID ends first or none comes
+#   window_of PID [SECONDS]   waits up to SECONDS (60) for the window titled Kreuzvia to be shown
+#                             while PID runs; prints its id; fails when PID ends first or none comes
 #   ended_within PID SECONDS  waits for PID to end; sets ENDED_STATUS; fails when it still runs
 # For test scripts of the program:
 #   program_test_begin        makes $work, a scratch folder, and $pid, the program under test;
@@ -13,9 +15,10 @@
 #                             (the first frames may still be on the way); fails otherwise
 
 own_display_start() {
-  local file
+  local file screen="$1"
+  shift
   file="$(mktemp)"
-  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$file" 2>/dev/null &
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp "$@" 3>"$file" 2>/dev/null &
   OWN_DISPLAY_PID=$!
   for _ in $(seq 1 100); do
     [ -s "$file" ] && break
@@ -23,6 +26,7 @@ own_display_start() {
   done
   if [ ! -s "$file" ]; then
     rm -f "$file"
+    own_display_stop
     return 1
   fi
   export DISPLAY=":$(head -n 1 "$file")"
@@ -37,8 +41,8 @@ own_display_stop() {
 }
 
 window_of() {
-  local pid="$1" win
-  for _ in $(seq 1 600); do
+  local pid="$1" seconds="${2:-60}" win
+  for _ in $(seq 1 $((seconds * 10))); do
     win="$(xdotool search --onlyvisible --name '^Kreuzvia$' 2>/dev/null | head -n 1)"
     if [ -n "$win" ]; then
       echo "$win"
