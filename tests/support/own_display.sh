@@ -3,9 +3,13 @@
 #                             starts Xvfb with that screen and any further Xvfb options; sets
 #                             DISPLAY and OWN_DISPLAY_PID
 #   own_display_stop          ends that Xvfb
+#   on_own_display WxHxD COMMAND...
+#                             runs COMMAND on an Xvfb of its own with that screen; its status
 #   window_of PID [SECONDS]   waits up to SECONDS (60) for the window titled Kreuzvia to be shown
 #                             while PID runs; prints its id; fails when PID ends first or none comes
 #   ended_within PID SECONDS  waits for PID to end; sets ENDED_STATUS; fails when it still runs
+# The server does not reset when its last client leaves: a client connecting during the reset
+# is turned away, and programs started one after another would then find no display.
 # For test scripts of the program:
 #   program_test_begin        makes $work, a scratch folder, and $pid, the program under test;
 #                             on exit the program is killed, the X server ended, $work removed
@@ -18,7 +22,7 @@ own_display_start() {
   local file screen="$1"
   shift
   file="$(mktemp)"
-  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp "$@" 3>"$file" 2>/dev/null &
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset "$@" 3>"$file" 2>/dev/null &
   OWN_DISPLAY_PID=$!
   for _ in $(seq 1 100); do
     [ -s "$file" ] && break
@@ -35,9 +39,19 @@ own_display_start() {
 
 own_display_stop() {
   [ -n "${OWN_DISPLAY_PID:-}" ] || return 0
-  kill "$OWN_DISPLAY_PID" 2>/dev/null
-  wait "$OWN_DISPLAY_PID" 2>/dev/null
+  # The server ends by the signal, which wait reports as a failure; callers may use set -e.
+  kill "$OWN_DISPLAY_PID" 2>/dev/null || true
+  wait "$OWN_DISPLAY_PID" 2>/dev/null || true
   OWN_DISPLAY_PID=""
+}
+
+on_own_display() {
+  local status=0
+  own_display_start "$1" || { echo "no X server" >&2; return 1; }
+  shift
+  "$@" || status=$?
+  own_display_stop
+  return "$status"
 }
 
 window_of() {
