@@ -15,11 +15,6 @@
 namespace presentation {
 namespace {
 
-constexpr int kKeyE = 69;
-constexpr int kKeyS = 83;
-constexpr int kKeyO = 79;
-constexpr int kKeyB = 66;
-
 const char* const kCrossingHelp =
     "SYSTEM 1T1P\n\nUse the following Keys:\nr - send pedestrian request\no - switch off\na - "
     "switch on\nb - blink mode\ne - show additional lights\nw - hide additional lights\nNum+ - "
@@ -144,7 +139,7 @@ TEST_F(DisplayTest, CrossingMirrorsItsLampsIntoEveryCopyOfItsModels) {
                 {kTraffic, s.traffic, -6, 3, 180},
                 {kPed, s.ped, -6, -4, 270}});
   }
-  Frame(0.0f, {'W'});
+  Frame(0.0f, {kKeyW});
   EXPECT_EQ(DrawsOf(Draws(), kTraffic), 1u);
   EXPECT_EQ(DrawsOf(Draws(), kPed), 1u);
 }

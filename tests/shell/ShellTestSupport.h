@@ -19,14 +19,6 @@
 
 namespace shelltest {
 
-inline constexpr int kKeyA = 'A';
-inline constexpr int kKeyB = 'B';
-inline constexpr int kKeyE = 'E';
-inline constexpr int kKeyO = 'O';
-inline constexpr int kKeyR = 'R';
-inline constexpr int kKeyS = 'S';
-inline constexpr int kKeyW = 'W';
-
 // The current system's lamps, "<crossing>" or "<crossroads>" as the control tests write them.
 inline std::string Picture(CRender& render) {
   if (render.get_activesystem() == 0)

@@ -158,7 +158,7 @@ struct RealKey {
 };
 
 const std::vector<RealKey> kRealKeys = {
-    {'A', "a"},         {VK_ESCAPE, "Escape"},        {VK_LEFT, "Left"},
+    {kKeyA, "a"},       {VK_ESCAPE, "Escape"},        {VK_LEFT, "Left"},
     {VK_ADD, "KP_Add"}, {VK_SUBTRACT, "KP_Subtract"}, {VK_NUMPAD0, "KP_Insert"},
 };
 
@@ -204,7 +204,7 @@ TEST_F(SdlBackend, UnmappedKeysGiveNoMessageAndNoState) {
   MSG msg{};
   ASSERT_TRUE(WaitFor([&] { return PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE) != FALSE; }));
   EXPECT_EQ(msg.message, WM_KEYDOWN);
-  EXPECT_EQ(msg.wParam, WPARAM('A'));
+  EXPECT_EQ(msg.wParam, WPARAM(kKeyA));
   EXPECT_EQ(GetAsyncKeyState('Q'), 0);
   EXPECT_EQ(GetAsyncKeyState(0), 0);
   EXPECT_EQ(GetAsyncKeyState(0xFF), 0);
