@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include "app/platform/sdl/sdl_video.h"
 #include "render/platform/gl/readback.h"
 
 namespace gltest {
@@ -24,17 +24,6 @@ LRESULT WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_DESTROY)
     return 0;
   return DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
-void SetWindowAttributes() {
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 }
 
 // Lets the window system catch up with a show or a mode change.
@@ -55,23 +44,27 @@ std::string Float(float value) {
 }  // namespace
 
 bool DisplayAvailable() {
-  const char* display = std::getenv("DISPLAY");
-  const char* driver = std::getenv("SDL_VIDEODRIVER");
-  return (display != nullptr && *display != '\0') ||
-         (driver != nullptr && std::strcmp(driver, "offscreen") == 0);
+  std::string error;
+  if (!sdl_video::Open(error))
+    return false;
+  sdl_video::Close();
+  return true;
 }
 
-SdlTestWindows::SdlTestWindows() : ready_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
+SdlTestWindows::SdlTestWindows() {
+  std::string error;
+  ready_ = sdl_video::Open(error);
+}
 
 SdlTestWindows::~SdlTestWindows() {
   if (ready_)
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sdl_video::Close();
 }
 
 void* SdlTestWindows::CreateNativeWindow(const char* title, int x, int y, int width, int height) {
   if (!ready_)
     return nullptr;
-  SetWindowAttributes();
+  sdl_video::SetGlAttributes();
   return SDL_CreateWindow(title, x, y, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
 }
 
@@ -90,20 +83,6 @@ bool SdlTestWindows::PollEvent(NativeEvent&) {
   }
   return false;
 }
-
-bool SdlTestWindows::KeyDown(int) {
-  return false;
-}
-
-bool SdlTestWindows::TakeKeyPress(int) {
-  return false;
-}
-
-DWORD SdlTestWindows::Milliseconds() {
-  return SDL_GetTicks();
-}
-
-void SdlTestWindows::ShowMessageBox(const char*, const char*) {}
 
 GlScene::~GlScene() {
   Close();

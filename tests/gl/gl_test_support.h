@@ -8,31 +8,31 @@
 #include <string>
 #include <vector>
 
+#include "app/platform/scripted_keyboard.h"
 #include "app/platform/win32.h"
 #include "app/platform/window_backend.h"
 #include "render/platform/gl/gl_backend.h"
 
 namespace gltest {
 
-// Whether a display is there to draw on (DISPLAY set, or SDL's offscreen driver chosen).
+// Whether a display is there to draw on: one the program's window layer would accept.
 bool DisplayAvailable();
 
 // Native windows as the program's SDL layer makes them: GL attributes first, then a hidden
-// SDL_WINDOW_OPENGL window. Events are drained and ignored; no keys; message boxes are dropped.
-class SdlTestWindows : public WindowBackend {
+// SDL_WINDOW_OPENGL window, shown and given time to appear. Events are drained and ignored; keys,
+// clock and message boxes are the scripted keyboard's.
+class SdlTestWindows : public ScriptedKeyboard {
  public:
   SdlTestWindows();
   ~SdlTestWindows() override;
+  SdlTestWindows(const SdlTestWindows&) = delete;
+  SdlTestWindows& operator=(const SdlTestWindows&) = delete;
   bool Ready() const { return ready_; }
 
   void* CreateNativeWindow(const char* title, int x, int y, int width, int height) override;
   void ShowNativeWindow(void* native) override;
   void DestroyNativeWindow(void* native) override;
   bool PollEvent(NativeEvent& out) override;
-  bool KeyDown(int vk) override;
-  bool TakeKeyPress(int vk) override;
-  DWORD Milliseconds() override;
-  void ShowMessageBox(const char* text, const char* caption) override;
 
  private:
   bool ready_ = false;  // the video subsystem is open
