@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "bench/gl/alloc_counter.h"
+#include "bench/heap_count.h"
 #include "render/platform/d3dx9.h"
 #include "tests/gl/gl_test_support.h"
 
@@ -178,12 +178,12 @@ void BM_CrossroadsFrame(benchmark::State& state) {
     scene.SavePng(std::string(folder) + "/crossroads_frame.png");
   }
   crossroads.Present();
-  const std::size_t before = HeapAllocations();
+  const long long before = NewCount();
   for (auto _ : state) {
     crossroads.DrawFrame();
     crossroads.Present();
   }
-  const auto allocations = static_cast<double>(HeapAllocations() - before);
+  const auto allocations = static_cast<double>(NewCount() - before);
   state.counters["allocs_per_frame"] = allocations / static_cast<double>(state.iterations());
   state.counters["frames_per_s"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
