@@ -11,6 +11,7 @@
 #include "control/Shower.h"
 #include "control/System2T2P.h"
 #include "tests/presentation/PresentationTestSupport.h"
+#include "tests/shell/ShellTestSupport.h"
 
 namespace presentation {
 namespace {
@@ -36,35 +37,15 @@ struct Row {
   float x, z, angle;
 };
 
-// A renderer on the recording device and the scripted window, published in g_render.
-class DisplayTest : public ::testing::Test {
+// The renderer of the shell tests, starting on the crossroads; its frames hold their keys.
+class DisplayTest : public shelltest::RendererTest {
  protected:
-  DisplayTest() { Restart(); }
-  ~DisplayTest() override {
-    render.reset();
-    g_render = nullptr;
-  }
-
-  // Replaces the renderer by a new one, starting on the crossroads.
-  void Restart() {
-    render.reset();
-    render = std::make_unique<CRender>(nullptr);
-    g_render = render.get();
-  }
-
   // Runs one frame of `time` seconds with `keys` held, after clearing the log unless `keepLog`.
   void Frame(float time, const std::vector<int>& keys = {}, bool keepLog = false) {
     if (!keepLog)
       fake::Log().Clear();
-    for (int vk : keys)
-      window->SetKey(vk, true);
-    render->SetScene(time);
-    window->ReleaseAll();
+    HeldFrame(time, keys);
   }
-
-  fake::ScopedFakeWindow window;
-  fake::ScopedRecordingGraphics graphics;
-  std::unique_ptr<CRender> render;
 };
 
 // The light-model draws of the logged frame match `rows` in order, and the street comes last.

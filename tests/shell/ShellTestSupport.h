@@ -71,6 +71,13 @@ class RendererTest : public ::testing::Test {
       window->Tap(key);
     render->SetScene(time);
   }
+  // One frame of `time` seconds with `keys` held down through it, released afterwards.
+  void HeldFrame(float time, const std::vector<int>& keys) {
+    for (int key : keys)
+      window->SetKey(key, true);
+    render->SetScene(time);
+    window->ReleaseAll();
+  }
   // `count` frames of `time` seconds each with `keys` pressed in every one.
   void Frames(int count, float time, std::initializer_list<int> keys = {}) {
     for (int i = 0; i < count; ++i)
