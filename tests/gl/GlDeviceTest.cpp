@@ -44,13 +44,8 @@ void DrawFrame(IDirect3DDevice9* device, ID3DXMesh* mesh, DWORD subset = 0) {
 TEST_F(GlDrawTest, LitTexturedWallInsideTheLightsRangeShowsItsTextureAndBeyondIsBlack) {
   Open(320, 240);
   SetUpLikeTheProgram();
-  // The scene light of the street: white point light at (0, 3, 0), range 18, attenuation 0.05.
-  D3DLIGHT9 light;
-  light.Type = D3DLIGHT_POINT;
-  light.Diffuse = light.Specular = light.Ambient = {1.0f, 1.0f, 1.0f, 0.0f};
-  light.Position = {0.0f, 3.0f, 0.0f};
-  light.Range = 18.0f;
-  light.Attenuation0 = 0.05f;
+  // The scene light of the street.
+  const D3DLIGHT9 light = StreetLight();
   Device()->SetLight(0, &light);
   Device()->LightEnable(0, TRUE);
   D3DXMATRIX view, proj;

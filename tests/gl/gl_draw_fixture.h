@@ -57,25 +57,8 @@ class GlDrawTest : public ::testing::Test {
     return texture;
   }
 
-  // The device state the program's setup makes: depth on, no global ambient, lighting on, no
-  // culling, its one material, linear filtering.
-  void SetUpLikeTheProgram() {
-    IDirect3DDevice9* d = Device();
-    d->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
-    d->SetRenderState(D3DRS_AMBIENT, 0xFF000000);
-    d->SetRenderState(D3DRS_LIGHTING, TRUE);
-    d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    D3DMATERIAL9 material;
-    material.Diffuse = {0.5f, 0.5f, 0.5f, 1.0f};
-    material.Ambient = {0.25f, 0.25f, 0.25f, 1.0f};
-    material.Specular = {0.5f, 0.5f, 0.5f, 1.0f};
-    material.Emissive = {0.0f, 0.0f, 0.0f, 1.0f};
-    material.Power = 10.0f;
-    d->SetMaterial(&material);
-    d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
-    d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
-    d->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
-  }
+  // The device state the program's setup makes (gl_test_support.h).
+  void SetUpLikeTheProgram() { gltest::SetUpLikeTheProgram(Device()); }
 
   // Lighting on with light 0 off: every draw shows the material's emissive colour.
   void SetFlatColor(float r, float g, float b) {

@@ -180,6 +180,33 @@ bool GlScene::SavePng(const std::string& path) const {
   return ok;
 }
 
+void SetUpLikeTheProgram(IDirect3DDevice9* d) {
+  d->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+  d->SetRenderState(D3DRS_AMBIENT, 0xFF000000);
+  d->SetRenderState(D3DRS_LIGHTING, TRUE);
+  d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  D3DMATERIAL9 material;
+  material.Diffuse = {0.5f, 0.5f, 0.5f, 1.0f};
+  material.Ambient = {0.25f, 0.25f, 0.25f, 1.0f};
+  material.Specular = {0.5f, 0.5f, 0.5f, 1.0f};
+  material.Emissive = {0.0f, 0.0f, 0.0f, 1.0f};
+  material.Power = 10.0f;
+  d->SetMaterial(&material);
+  d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+  d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+  d->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
+}
+
+D3DLIGHT9 StreetLight() {
+  D3DLIGHT9 light;
+  light.Type = D3DLIGHT_POINT;
+  light.Diffuse = light.Specular = light.Ambient = {1.0f, 1.0f, 1.0f, 0.0f};
+  light.Position = {0.0f, 3.0f, 0.0f};
+  light.Range = 18.0f;
+  light.Attenuation0 = 0.05f;
+  return light;
+}
+
 std::string XFileText(const std::vector<XVertex>& vertices,
                       const std::vector<XTriangle>& triangles) {
   std::ostringstream x;

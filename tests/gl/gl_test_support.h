@@ -82,6 +82,13 @@ class GlScene {
   std::string error_;
 };
 
+// The device state the program's setup makes: depth on, no global ambient, lighting on, no
+// culling, its one material, linear filtering.
+void SetUpLikeTheProgram(IDirect3DDevice9* device);
+
+// The street's light: white point light at (0, 3, 0), range 18, attenuation 0.05.
+D3DLIGHT9 StreetLight();
+
 // One mesh vertex as written to a .x file.
 struct XVertex {
   float x = 0, y = 0, z = 0;
