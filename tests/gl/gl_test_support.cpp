@@ -3,17 +3,16 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
-#include <turbojpeg.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "app/platform/sdl/sdl_video.h"
 #include "render/platform/gl/readback.h"
+#include "tools/assetgen/jpeg.h"
+#include "tools/assetgen/xwriter.h"
 
 namespace gltest {
 namespace {
@@ -33,12 +32,6 @@ void Settle() {
     SDL_Delay(10);
   }
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-}
-
-std::string Float(float value) {
-  std::ostringstream out;
-  out << value;
-  return out.str();
 }
 
 }  // namespace
@@ -209,43 +202,14 @@ D3DLIGHT9 StreetLight() {
 
 std::string XFileText(const std::vector<XVertex>& vertices,
                       const std::vector<XTriangle>& triangles) {
-  std::ostringstream x;
-  const auto list = [&](std::size_t count, auto item) {
-    for (std::size_t i = 0; i < count; ++i) {
-      item(i);
-      x << (i + 1 < count ? ",\n" : ";\n");
-    }
-  };
-  const auto faces = [&] {
-    x << triangles.size() << ";\n";
-    list(triangles.size(), [&](std::size_t i) {
-      x << "3;" << triangles[i].a << "," << triangles[i].b << "," << triangles[i].c << ";";
-    });
-  };
-  x << "xof 0303txt 0032\n\nMesh quad {\n" << vertices.size() << ";\n";
-  list(vertices.size(), [&](std::size_t i) {
-    x << Float(vertices[i].x) << ";" << Float(vertices[i].y) << ";" << Float(vertices[i].z) << ";";
-  });
-  faces();
-  x << "MeshNormals {\n" << vertices.size() << ";\n";
-  list(vertices.size(), [&](std::size_t i) {
-    x << Float(vertices[i].nx) << ";" << Float(vertices[i].ny) << ";" << Float(vertices[i].nz)
-      << ";";
-  });
-  faces();
-  x << "}\nMeshTextureCoords {\n" << vertices.size() << ";\n";
-  list(vertices.size(),
-       [&](std::size_t i) { x << Float(vertices[i].u) << ";" << Float(vertices[i].v) << ";"; });
-  std::uint32_t materials = 1;
-  for (const XTriangle& t : triangles)
-    materials = std::max(materials, t.attribute + 1);
-  x << "}\nMeshMaterialList {\n" << materials << ";\n" << triangles.size() << ";\n";
-  list(triangles.size(), [&](std::size_t i) { x << triangles[i].attribute; });
-  for (std::uint32_t m = 0; m < materials; ++m) {
-    x << "Material {\n1.0;1.0;1.0;1.0;;\n0.0;\n0.0;0.0;0.0;;\n0.0;0.0;0.0;;\n}\n";
+  assetgen::MeshData mesh;
+  for (const XVertex& v : vertices)
+    mesh.vertices.push_back({{v.x, v.y, v.z}, {v.nx, v.ny, v.nz}, {v.u, v.v}});
+  for (const XTriangle& t : triangles) {
+    mesh.triangles.push_back({t.a, t.b, t.c});
+    mesh.subsets.push_back(t.attribute);
   }
-  x << "}\n}\n";
-  return x.str();
+  return assetgen::FormatXFile(mesh, "quad", "written by a test");
 }
 
 void AddQuad(float x0, float y0, float x1, float y1, float z, std::uint32_t attribute,
@@ -271,16 +235,12 @@ void AddGroundQuad(float x0, float z0, float x1, float z1, float y, std::vector<
 }
 
 std::string EncodeJpeg(int width, int height, const std::vector<std::uint8_t>& rgb) {
-  tjhandle handle = tjInitCompress();
-  unsigned char* jpeg = nullptr;
-  unsigned long size = 0;
   std::string bytes;
-  if (tjCompress2(handle, rgb.data(), width, 0, height, TJPF_RGB, &jpeg, &size, TJSAMP_444, 95,
-                  0) == 0) {
-    bytes.assign(reinterpret_cast<const char*>(jpeg), size);
+  std::string error;
+  if (!assetgen::EncodeJpeg(assetgen::Picture{width, height, rgb}, 95, assetgen::Chroma::kFull,
+                            bytes, error)) {
+    std::fprintf(stderr, "test JPEG: %s\n", error.c_str());
   }
-  tjFree(jpeg);
-  tjDestroy(handle);
   return bytes;
 }
 

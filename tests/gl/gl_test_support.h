@@ -1,6 +1,6 @@
 // Support for drawing through the OpenGL backend in tests and benchmarks: an SDL window layer that
 // makes windows the way the program's does, a scene with window + device, pixel readback, and
-// writers for the .x and JPEG files the loaders read.
+// .x and JPEG files for the loaders, written by the asset generator's writers.
 #pragma once
 
 #include <cstdint>
