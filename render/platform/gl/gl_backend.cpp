@@ -13,7 +13,7 @@
 #include "app/platform/win32.h"
 #include "render/platform/gl/asset_prefetch.h"
 #include "render/platform/gl/gl_device.h"
-#include "render/platform/gl/ref_counted.h"
+#include "render/platform/ref_counted.h"
 
 namespace gl_backend {
 namespace {
