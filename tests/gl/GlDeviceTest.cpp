@@ -339,10 +339,7 @@ TEST_F(GlDrawTest, TextureTopRowIsAtVZeroAndThePictureIsUpright) {
     return x < 32 ? Rgb{0, 0, 255} : Rgb{255, 255, 255};
   });
   IDirect3DTexture9* texture = LoadTexture(jpeg);
-  std::vector<XVertex> vertices;
-  std::vector<XTriangle> triangles;
-  AddQuad(-1, -1, 1, 1, 0.5f, 0, vertices, triangles);  // (u, v) = (0, 0) at the top left
-  ID3DXMesh* mesh = LoadMesh(vertices, triangles);
+  ID3DXMesh* mesh = LoadScreenQuad();
   ASSERT_NE(mesh, nullptr);
   Device()->SetTexture(0, texture);
   DrawFrame(Device(), mesh);
@@ -359,10 +356,7 @@ TEST_F(GlDrawTest, MagnificationFilterFollowsTheSamplerState) {
   IDirect3DTexture9* texture = LoadTexture(JpegBytes(16, 16, [](int x, int) {
     return x < 8 ? Rgb{} : Rgb{255, 255, 255};
   }));
-  std::vector<XVertex> vertices;
-  std::vector<XTriangle> triangles;
-  AddQuad(-1, -1, 1, 1, 0.5f, 0, vertices, triangles);
-  ID3DXMesh* mesh = LoadMesh(vertices, triangles);
+  ID3DXMesh* mesh = LoadScreenQuad();
   ASSERT_NE(mesh, nullptr);
   Device()->SetTexture(0, texture);
   for (const DWORD filter : {D3DTEXF_POINT, D3DTEXF_LINEAR}) {
@@ -457,10 +451,7 @@ TEST_F(GlDrawTest, ScreenVerticesFillTheirPixelsAndBlendByTheirAlphaWhenBlending
 TEST_F(GlDrawTest, ScreenVerticesLeaveTheProgramAndTheVertexStateAsTheyFoundThem) {
   Open(64, 48);
   SetUpLikeTheProgram();
-  std::vector<XVertex> vertices;
-  std::vector<XTriangle> triangles;
-  AddQuad(-1, -1, 1, 1, 0.5f, 0, vertices, triangles);
-  ID3DXMesh* mesh = LoadMesh(vertices, triangles);
+  ID3DXMesh* mesh = LoadScreenQuad();
   ASSERT_NE(mesh, nullptr);
   mesh->DrawSubset(0);
   const auto state = [] {

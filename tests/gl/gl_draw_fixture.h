@@ -48,6 +48,15 @@ class GlDrawTest : public ::testing::Test {
     return mesh;
   }
 
+  // The quad from (-1, -1) to (1, 1) at z = 0.5, texture (0, 0) at the top left: the whole back
+  // buffer under identity transforms.
+  ID3DXMesh* LoadScreenQuad() {
+    std::vector<XVertex> vertices;
+    std::vector<XTriangle> triangles;
+    AddQuad(-1, -1, 1, 1, 0.5f, 0, vertices, triangles);
+    return LoadMesh(vertices, triangles);
+  }
+
   IDirect3DTexture9* LoadTexture(const std::string& jpeg) {
     const std::string path = dir_.Write("texture" + std::to_string(owned_.size()) + ".jpg", jpeg);
     IDirect3DTexture9* texture = nullptr;
