@@ -429,6 +429,15 @@ TEST_F(SystemTest, TShowsTheSignalPlanAcrossTheLowerQuarterAndTHidesItAgain) {
   EXPECT_EQ(probe::MeanDifference(Shot(), without), 0.0);
 }
 
+// A key held through many frames acts once, as a real keyboard's does: the panel stays shown.
+TEST_F(SystemTest, THeldThroughFramesShowsThePlanOnce) {
+  program_->Hold(kKeyT);
+  program_->Frames(4, drive::kFrameSeconds);
+  program_->Release(kKeyT);
+  program_->Frames(2, drive::kFrameSeconds);
+  EXPECT_TRUE(g_render->get_planvisible());
+}
+
 TEST_F(SystemTest, PStopsTheLampsAndNTakesOneStep) {
   program_->Frame(drive::kFrameSeconds);
   const double first = g_render->get_simtime();
