@@ -44,6 +44,11 @@ bool DisplayAvailable() {
   return true;
 }
 
+void KeepVideoOpen() {
+  std::string error;
+  sdl_video::Open(error);
+}
+
 SdlTestWindows::SdlTestWindows() {
   std::string error;
   ready_ = sdl_video::Open(error);

@@ -18,6 +18,11 @@ namespace gltest {
 // Whether a display is there to draw on: one the program's window layer would accept.
 bool DisplayAvailable();
 
+// Takes a reference on SDL's video that is never given back, where there is a display: the GL
+// driver then stays loaded until the process ends, so leak reports from inside it can still be
+// attributed to it at exit.
+void KeepVideoOpen();
+
 // Native windows as the program's SDL layer makes them: GL attributes first, then a hidden
 // SDL_WINDOW_OPENGL window, shown and given time to appear. Events are drained and ignored; keys,
 // clock and message boxes are the scripted keyboard's.

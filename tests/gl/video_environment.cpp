@@ -3,18 +3,13 @@
 // driver could no longer be attributed to it at exit.
 #include <gtest/gtest.h>
 
-#include <string>
-
-#include "app/platform/sdl/sdl_video.h"
+#include "tests/gl/gl_test_support.h"
 
 namespace {
 
 class VideoEnvironment : public ::testing::Environment {
  public:
-  void SetUp() override {
-    std::string error;
-    sdl_video::Open(error);
-  }
+  void SetUp() override { gltest::KeepVideoOpen(); }
 };
 
 const ::testing::Environment* const kVideo =
