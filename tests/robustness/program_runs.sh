@@ -15,7 +15,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 start_display() {
   local fd_file
   fd_file="$(mktemp "$results/display.XXXXXX")"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp "$@" 3>"$fd_file" 2>/dev/null &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset "$@" 3>"$fd_file" 2>/dev/null &
   display_pid=$!
   for _ in $(seq 1 100); do
     [ -s "$fd_file" ] && break

@@ -15,7 +15,7 @@
 own_display_start() {
   local file
   file="$(mktemp)"
-  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$file" 2>/dev/null &
+  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 3>"$file" 2>/dev/null &
   OWN_DISPLAY_PID=$!
   for _ in $(seq 1 100); do
     [ -s "$file" ] && break
