@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/platform/scripted_keyboard.h"
 #include "app/platform/win32.h"
 #include "app/platform/window_backend.h"
 #include "render/platform/gl/gl_backend.h"
+#include "tests/support/fake_window.h"
 
 namespace gltest {
 
@@ -24,9 +24,9 @@ bool DisplayAvailable();
 void KeepVideoOpen();
 
 // Native windows as the program's SDL layer makes them: GL attributes first, then a hidden
-// SDL_WINDOW_OPENGL window, shown and given time to appear. Events are drained and ignored; keys,
-// clock and message boxes are the scripted keyboard's.
-class SdlTestWindows : public ScriptedKeyboard {
+// SDL_WINDOW_OPENGL window, shown and given time to appear. SDL's events are drained and ignored;
+// keys, clock and message boxes are the tests' fake window's.
+class SdlTestWindows : public fake::FakeWindow {
  public:
   SdlTestWindows();
   ~SdlTestWindows() override;
