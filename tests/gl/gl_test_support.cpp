@@ -6,12 +6,12 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 
 #include "app/platform/sdl/sdl_video.h"
 #include "render/platform/gl/readback.h"
 #include "tools/assetgen/jpeg.h"
+#include "tools/assetgen/png.h"
 #include "tools/assetgen/xwriter.h"
 
 namespace gltest {
@@ -164,18 +164,20 @@ std::vector<std::uint8_t> GlScene::Pixels() const {
 }
 
 bool GlScene::SavePng(const std::string& path) const {
-  const std::vector<std::uint8_t> pixels = Pixels();
-  const std::string ppm = path + ".ppm";
-  {
-    std::ofstream out(ppm, std::ios::binary);
-    out << "P6\n" << width_ << " " << height_ << "\n255\n";
-    out.write(reinterpret_cast<const char*>(pixels.data()),
-              static_cast<std::streamsize>(pixels.size()));
+  const std::vector<std::uint8_t> rgb = Pixels();
+  assetgen::RgbaPicture picture{width_, height_, {}};
+  picture.rgba.reserve(rgb.size() / 3 * 4);
+  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
+    picture.rgba.insert(picture.rgba.end(), {rgb[i], rgb[i + 1], rgb[i + 2], 255});
+  std::string bytes;
+  std::string error;
+  if (!assetgen::EncodePng(picture, bytes, error)) {
+    std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
+    return false;
   }
-  const std::string command = "convert '" + ppm + "' '" + path + "'";
-  const bool ok = std::system(command.c_str()) == 0;
-  std::remove(ppm.c_str());
-  return ok;
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out.flush());
 }
 
 void SetUpLikeTheProgram(IDirect3DDevice9* d) {

@@ -73,7 +73,7 @@ class GlScene {
   Rgb Pixel(int x, int y) const;
   // Every back-buffer pixel, rows top to bottom, RGB.
   std::vector<std::uint8_t> Pixels() const;
-  // Writes the back buffer as a PNG (through a PPM and ImageMagick's convert).
+  // Writes the back buffer as a PNG; false when it cannot.
   bool SavePng(const std::string& path) const;
 
  private:
