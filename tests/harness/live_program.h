@@ -3,20 +3,14 @@
 // and scripted frame times, with the presented picture read back from the X display.
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include "app/platform/wintypes.h"
 #include "tests/support/fake_window.h"
+#include "tools/assetgen/picture.h"
 
 namespace harness {
 
-// One presented picture, rows top to bottom, three bytes (R, G, B) per pixel.
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgb;
-
+// One presented picture: the asset generator's RGB picture, rows top to bottom, with pixel access.
+struct Picture : assetgen::Picture {
   struct Pixel {
     int r = 0, g = 0, b = 0;
   };
