@@ -18,6 +18,8 @@ SoakResult RunSoak(int switches, const std::function<void(int)>& frames) {
   frames(kCheckpoint);
   result.early = SampleMemory();
   result.earlyBlocks = LiveNewBlocks();
+  // The first sample opens the earlier half, so a short run has a sample in each half.
+  result.earlierPeak = result.early.resident;
   for (int done = kCheckpoint; done < switches;) {
     const int chunk = std::min(kCheckpoint, switches - done);
     frames(chunk);
