@@ -18,16 +18,6 @@ CRender* g_render = nullptr;
 
 namespace {
 
-constexpr int kKeyE = 69;
-constexpr int kKeyW = 87;
-constexpr int kKeyS = 83;
-constexpr int kKeyR = 82;
-constexpr int kKeyB = 66;
-constexpr int kKeyA = 65;
-constexpr int kKeyO = 79;
-constexpr int kKeyT = 84;
-constexpr int kKeyP = 80;
-constexpr int kKeyN = 78;
 constexpr float kSpeedStep = 0.01f;
 // Broken rules reported on standard error; later ones are only counted and marked.
 constexpr long kReportedViolations = 100;

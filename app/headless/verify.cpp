@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include "app/headless/headless_program.h"
+#include "app/platform/keys.h"
 #include "control/System1T1P.h"
 #include "control/System2T2P.h"
 
@@ -87,10 +88,10 @@ class Replay {
 
   void Frame(std::uint8_t inputs) {
     ScriptedKeyboard& keys = program_.Keys();
-    keys.Set('R', (inputs & kInputR) != 0);
-    keys.Set('O', (inputs & kInputO) != 0);
-    keys.Set('A', (inputs & kInputA) != 0);
-    keys.Set('B', (inputs & kInputB) != 0);
+    keys.Set(kKeyR, (inputs & kInputR) != 0);
+    keys.Set(kKeyO, (inputs & kInputO) != 0);
+    keys.Set(kKeyA, (inputs & kInputA) != 0);
+    keys.Set(kKeyB, (inputs & kInputB) != 0);
     program_.Frame((inputs & kInputStep) != 0 ? kStepFrame : 0.0f);
     keys.ReleaseAll();
   }

@@ -1,8 +1,9 @@
 // The window, message, keyboard, timer and message-box operations the program calls. The operations
-// are platform-neutral; a WindowBackend (window_backend.h) supplies the native window, events, keys,
-// clock and message boxes.
+// are platform-neutral; a WindowBackend (window_backend.h) supplies the native window, events,
+// keys, clock and message boxes.
 #pragma once
 
+#include "app/platform/keys.h"
 #include "app/platform/wintypes.h"
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
@@ -18,15 +19,6 @@ inline constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
 inline constexpr int SW_SHOWDEFAULT = 10;
 inline constexpr UINT MB_OK = 0x0000;
 inline constexpr int IDOK = 1;
-
-inline constexpr int VK_ESCAPE = 27;
-inline constexpr int VK_LEFT = 37;
-inline constexpr int VK_UP = 38;
-inline constexpr int VK_RIGHT = 39;
-inline constexpr int VK_DOWN = 40;
-inline constexpr int VK_NUMPAD0 = 96;
-inline constexpr int VK_ADD = 107;
-inline constexpr int VK_SUBTRACT = 109;
 
 // One queued message.
 struct MSG {
@@ -56,7 +48,8 @@ struct WNDCLASSEXA {
 
 // The program's own module handle (a fixed non-null value); `name` must be null.
 HMODULE GetModuleHandleA(LPCSTR name);
-// Registers a class; 0 when cbSize is not sizeof(WNDCLASSEXA), the name is missing or already taken.
+// Registers a class; 0 when cbSize is not sizeof(WNDCLASSEXA), the name is missing or already
+// taken.
 ATOM RegisterClassExA(const WNDCLASSEXA* wc);
 // Removes a class; fails (FALSE) while a live window of it exists.
 BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance);
@@ -75,7 +68,8 @@ BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
 BOOL TranslateMessage(const MSG* msg);
 // Runs the window procedure of the message's live window; 0 for messages without one.
 LRESULT DispatchMessageA(const MSG* msg);
-// Default handling: WM_CLOSE destroys the window (its procedure gets WM_DESTROY first); 0 otherwise.
+// Default handling: WM_CLOSE destroys the window (its procedure gets WM_DESTROY first); 0
+// otherwise.
 LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Requests WM_QUIT with `exitCode`, delivered once nothing else is queued.
 void PostQuitMessage(int exitCode);

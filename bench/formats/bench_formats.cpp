@@ -1,9 +1,9 @@
 // Measures loading a 2,000-triangle .x model from disk and decoding a 512x512 JPEG, in
 // milliseconds.
 #include <benchmark/benchmark.h>
-#include <turbojpeg.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +14,7 @@
 #include "render/platform/formats/asset_file.h"
 #include "render/platform/formats/image.h"
 #include "render/platform/formats/xfile.h"
+#include "tools/assetgen/jpeg.h"
 
 namespace {
 
@@ -102,19 +103,18 @@ BENCHMARK(BM_LoadXFile)->Unit(benchmark::kMillisecond);
 
 // A 512x512 picture with gradients and noise-like detail, encoded at quality 90, 4:2:0.
 std::string TestJpeg(int size) {
-  std::vector<unsigned char> rgb(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) *
-                                 3);
+  assetgen::Picture picture{size, size, {}};
+  std::vector<std::uint8_t>& rgb = picture.rgb;
+  rgb.resize(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 3);
   for (std::size_t i = 0; i < rgb.size(); ++i) {
     const std::size_t pixel = i / 3, x = pixel % static_cast<std::size_t>(size),
                       y = pixel / static_cast<std::size_t>(size);
     rgb[i] = static_cast<unsigned char>((x * (i % 3 + 1) + y * 3 + (x * y) % 17) & 0xff);
   }
-  const std::unique_ptr<void, int (*)(tjhandle)> handle(tjInitCompress(), tjDestroy);
-  unsigned char* jpeg = nullptr;
-  unsigned long length = 0;
-  tjCompress2(handle.get(), rgb.data(), size, 0, size, TJPF_RGB, &jpeg, &length, TJSAMP_420, 90, 0);
-  std::string bytes(reinterpret_cast<const char*>(jpeg), length);
-  tjFree(jpeg);
+  std::string bytes;
+  std::string error;
+  if (!assetgen::EncodeJpeg(picture, 90, assetgen::Chroma::kHalf, bytes, error))
+    std::fprintf(stderr, "bench_formats: %s\n", error.c_str());
   return bytes;
 }
 

@@ -22,11 +22,12 @@
 #include <vector>
 
 #include "app/CRender.h"
+#include "app/platform/keys.h"
 #include "bench/flags.h"
 #include "bench/frame/floor_quad.h"
-#include "bench/frame/heap_count.h"
 #include "bench/frame/process_memory.h"
 #include "bench/frame/switch_soak.h"
+#include "bench/heap_count.h"
 #include "render/platform/gl/gl_backend.h"
 #include "tests/harness/live_program.h"
 
@@ -35,10 +36,6 @@ namespace {
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr int kWarmUpFrames = 5;
 constexpr int kMinimumSoak = 100;
-constexpr int kKeyS = 'S';
-constexpr int kKeyE = 'E';
-constexpr int kKeyW = 'W';
-constexpr int kKeyT = 'T';
 // Simulated seconds run before the signal plan is measured: a full minute of history in it.
 constexpr int kPlanHistorySeconds = 70;
 

@@ -21,7 +21,6 @@ namespace {
 
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr int kMinimumSwitches = 100;
-constexpr int kKeyS = 'S';
 
 void SwitchMemory(benchmark::State& state, int switches) {
   ScriptedKeyboard keyboard;

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "bench/frame/heap_count.h"
+#include "bench/heap_count.h"
 
 namespace {
 

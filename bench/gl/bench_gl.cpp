@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "bench/gl/alloc_counter.h"
+#include "bench/frame/floor_quad.h"
+#include "bench/heap_count.h"
 #include "render/platform/d3dx9.h"
 #include "tests/gl/gl_test_support.h"
 
@@ -21,24 +22,6 @@ constexpr const char* kHelp =
     "SYSTEM 2T2P\n\nUse the following Keys:\no - switch off\na - switch on\nb - blink mode\ne - "
     "show additional lights\nw - hide additional lights\nNum+ - increase speed\nNum- - decrease "
     "speed\nNum0 - set standart speed\n\ns - switch to SYSTEM 1T1P";
-
-// The device state of the program's graphics setup.
-void SetUpLikeTheProgram(IDirect3DDevice9* d) {
-  d->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
-  d->SetRenderState(D3DRS_AMBIENT, 0xFF000000);
-  d->SetRenderState(D3DRS_LIGHTING, TRUE);
-  d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-  D3DMATERIAL9 material;
-  material.Diffuse = {0.5f, 0.5f, 0.5f, 1.0f};
-  material.Ambient = {0.25f, 0.25f, 0.25f, 1.0f};
-  material.Specular = {0.5f, 0.5f, 0.5f, 1.0f};
-  material.Emissive = {0.0f, 0.0f, 0.0f, 1.0f};
-  material.Power = 10.0f;
-  d->SetMaterial(&material);
-  d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
-  d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
-  d->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
-}
 
 // The crossroads scene with its extra models, loaded from the repository's assets.
 class CrossroadsScene {
@@ -105,12 +88,7 @@ class CrossroadsScene {
   }
 
   void DrawStreet() {
-    D3DLIGHT9 light;
-    light.Type = D3DLIGHT_POINT;
-    light.Diffuse = light.Specular = light.Ambient = {1.0f, 1.0f, 1.0f, 0.0f};
-    light.Position = {0.0f, 3.0f, 0.0f};
-    light.Range = 18.0f;
-    light.Attenuation0 = 0.05f;
+    const D3DLIGHT9 light = gltest::StreetLight();
     device_->SetLight(0, &light);
     device_->LightEnable(0, TRUE);
     device_->SetTexture(0, streetTexture_);
@@ -155,7 +133,7 @@ bool OpenFullScreen(gltest::GlScene& scene, benchmark::State& state) {
     state.SkipWithError(("cannot open the scene: " + scene.Error()).c_str());
     return false;
   }
-  SetUpLikeTheProgram(scene.Device());
+  gltest::SetUpLikeTheProgram(scene.Device());
   return true;
 }
 
@@ -178,12 +156,12 @@ void BM_CrossroadsFrame(benchmark::State& state) {
     scene.SavePng(std::string(folder) + "/crossroads_frame.png");
   }
   crossroads.Present();
-  const std::size_t before = HeapAllocations();
+  const long long before = NewCount();
   for (auto _ : state) {
     crossroads.DrawFrame();
     crossroads.Present();
   }
-  const auto allocations = static_cast<double>(HeapAllocations() - before);
+  const auto allocations = static_cast<double>(NewCount() - before);
   state.counters["allocs_per_frame"] = allocations / static_cast<double>(state.iterations());
   state.counters["frames_per_s"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -194,39 +172,16 @@ void BM_FullScreenLitTexturedQuad(benchmark::State& state) {
   gltest::GlScene scene;
   if (!OpenFullScreen(scene, state))
     return;
-  IDirect3DDevice9* device = scene.Device();
-  gltest::TempDir dir;
-  std::vector<gltest::XVertex> vertices;
-  std::vector<gltest::XTriangle> triangles;
-  gltest::AddQuad(-1.0f, -1.0f, 1.0f, 1.0f, 0.5f, 0, vertices, triangles);
-  const std::string path = dir.Write("quad.x", gltest::XFileText(vertices, triangles));
-  ID3DXMesh* quad = nullptr;
-  IDirect3DTexture9* texture = nullptr;
-  D3DXLoadMeshFromXA(path.c_str(), D3DXMESH_SYSTEMMEM, device, nullptr, nullptr, nullptr, nullptr,
-                     &quad);
-  D3DXCreateTextureFromFileA(device, "textures\\street.jpg", &texture);
-  if (quad == nullptr || texture == nullptr) {
+  FloorQuad quad(scene.Device());
+  if (!quad.Loaded()) {
     state.SkipWithError("quad or texture did not load");
     return;
   }
-  D3DLIGHT9 light;
-  light.Type = D3DLIGHT_DIRECTIONAL;
-  light.Diffuse = light.Ambient = {1.0f, 1.0f, 1.0f, 0.0f};
-  light.Direction = {0.0f, 0.0f, 1.0f};
-  device->SetLight(0, &light);
-  device->LightEnable(0, TRUE);
-  device->SetTexture(0, texture);
-  for (auto _ : state) {
-    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
-    device->BeginScene();
-    quad->DrawSubset(0);
-    device->EndScene();
-    device->Present(nullptr, nullptr, nullptr, nullptr);
-  }
+  quad.Prepare();
+  for (auto _ : state)
+    quad.Frame();
   state.counters["frames_per_s"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  texture->Release();
-  quad->Release();
 }
 BENCHMARK(BM_FullScreenLitTexturedQuad)
     ->Unit(benchmark::kMillisecond)

@@ -18,20 +18,20 @@
 #include "app/headless/recorder.h"
 #include "app/platform/win32.h"
 #include "bench/flags.h"
-#include "bench/shell/alloc_count.h"
+#include "bench/heap_count.h"
 
 namespace {
 
 // Keys held during successive stretches of frames: the simulation and camera keys without S.
 const std::vector<std::vector<int>> kKeyScript = {{},
                                                   {VK_ADD},
-                                                  {'E'},
-                                                  {'R', VK_UP},
-                                                  {'O'},
-                                                  {'B', VK_LEFT},
-                                                  {'O', VK_DOWN},
-                                                  {'A', VK_RIGHT},
-                                                  {'W', VK_SUBTRACT},
+                                                  {kKeyE},
+                                                  {kKeyR, VK_UP},
+                                                  {kKeyO},
+                                                  {kKeyB, VK_LEFT},
+                                                  {kKeyO, VK_DOWN},
+                                                  {kKeyA, VK_RIGHT},
+                                                  {kKeyW, VK_SUBTRACT},
                                                   {VK_NUMPAD0}};
 
 void Hold(ScriptedKeyboard& window, const std::vector<int>& keys) {
@@ -50,19 +50,19 @@ void RunFrames(benchmark::State& state, bool withSwitch) {
     if (frame % 64 == 0)
       Hold(window, kKeyScript[(frame / 64) % kKeyScript.size()]);
     if (withSwitch && frame % 64 == 32)
-      window.Set('S', true);
+      window.Set(kKeyS, true);
     render->SetScene(1.0f / 60.0f);
     if (withSwitch && frame % 64 == 32)
-      window.Set('S', false);
+      window.Set(kKeyS, false);
     ++frame;
   };
   for (int i = 0; i < 64 * 10; ++i)
     step();
-  const long long before = AllocationCount();
+  const long long before = NewCount();
   for (auto _ : state)
     step();
   const double frames = static_cast<double>(state.iterations());
-  state.counters["allocs_per_frame"] = static_cast<double>(AllocationCount() - before) / frames;
+  state.counters["allocs_per_frame"] = static_cast<double>(NewCount() - before) / frames;
 }
 
 void BM_SetScene(benchmark::State& state) {

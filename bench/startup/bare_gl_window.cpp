@@ -7,6 +7,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "app/platform/sdl/sdl_video.h"
 
 namespace {
 
@@ -16,17 +19,6 @@ constexpr unsigned kColorBufferBit = 0x00004000;  // GL_COLOR_BUFFER_BIT
 constexpr unsigned kDepthBufferBit = 0x00000100;  // GL_DEPTH_BUFFER_BIT
 
 using ClearFunction = void (*)(unsigned);
-
-void SetAttributes() {
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-}
 
 int Fail(const char* what) {
   std::fprintf(stderr, "bare_gl_window: %s: %s\n", what, SDL_GetError());
@@ -54,9 +46,12 @@ bool ShowFullScreen(SDL_Window* window) {
 
 int main(int argc, char** argv) {
   const bool fullScreen = argc > 1 && std::strcmp(argv[1], "--full-screen") == 0;
-  if (SDL_Init(SDL_INIT_VIDEO) != 0)
-    return Fail("video");
-  SetAttributes();
+  std::string error;
+  if (!sdl_video::Open(error)) {
+    std::fprintf(stderr, "bare_gl_window: %s\n", error.c_str());
+    return 1;
+  }
+  sdl_video::SetGlAttributes();
   const Uint32 shown = fullScreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                         kWidth, kHeight, SDL_WINDOW_OPENGL | shown);
@@ -75,6 +70,7 @@ int main(int argc, char** argv) {
   SDL_GL_SwapWindow(window);
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);
+  sdl_video::Close();
   SDL_Quit();
   return 0;
 }

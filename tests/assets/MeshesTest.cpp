@@ -5,10 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "tests/assets/asset_files.h"
+#include "tools/assetgen/mesh.h"
+#include "tools/assetgen/xwriter.h"
 
 namespace assets_test {
 namespace {
@@ -197,6 +201,25 @@ INSTANTIATE_TEST_SUITE_P(Files, SignalMesh,
                          testing::Values(SignalCase{"models/traffic.x", 2.2, 4.0, 1.2},
                                          SignalCase{"models/ped.x", 1.9, 3.6, 0.8}),
                          [](const auto& param_info) { return NameOf(param_info.param.file); });
+
+// The writer serves the tests' meshes too: each face keeps the subset it is given, in file order.
+TEST(MeshWriter, KeepsEachFacesSubsetThroughTheProgramsReader) {
+  assetgen::MeshData mesh;
+  const assetgen::Quad quad{{0, 0, 1}, {0, 0, -1}, {0, 1, 0}, 1.0, 1.0};
+  assetgen::AddQuad(mesh, quad, assetgen::PlainUv({0.5, 0.5}));
+  assetgen::AddQuad(mesh, quad, assetgen::PlainUv({0.5, 0.5}));
+  const std::vector<std::vector<std::uint32_t>> cases = {
+      {}, {0, 0, 0, 0}, {1, 1, 0, 0}, {2, 0, 0, 2}};
+  for (const auto& subsets : cases) {
+    mesh.subsets = subsets;
+    xfile::Mesh read;
+    std::string error;
+    ASSERT_TRUE(xfile::Parse(assetgen::FormatXFile(mesh, "quads", "test"), read, error)) << error;
+    const std::vector<std::uint32_t> expected =
+        subsets.empty() ? std::vector<std::uint32_t>(4, 0) : subsets;
+    EXPECT_EQ(read.attributes, expected);
+  }
+}
 
 }  // namespace
 }  // namespace assets_test

@@ -5,10 +5,13 @@
 #include <turbojpeg.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "tools/assetgen/jpeg.h"
 
 namespace {
 
@@ -25,31 +28,26 @@ Rgb QuadrantColour(int x, int y) {
 }
 
 // Encodes a kWidth x kHeight picture with a different colour in each quadrant, top row first.
-std::string EncodeQuadrants(int subsampling) {
-  std::vector<unsigned char> rgb;
+std::string EncodeQuadrants(assetgen::Chroma chroma) {
+  assetgen::Picture picture{kWidth, kHeight, {}};
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       for (int c : QuadrantColour(x, y)) {
-        rgb.push_back(static_cast<unsigned char>(c));
+        picture.rgb.push_back(static_cast<std::uint8_t>(c));
       }
     }
   }
-  const std::unique_ptr<void, int (*)(tjhandle)> handle(tjInitCompress(), tjDestroy);
-  unsigned char* jpeg = nullptr;
-  unsigned long size = 0;
-  const int result = tjCompress2(handle.get(), rgb.data(), kWidth, 0, kHeight, TJPF_RGB, &jpeg,
-                                 &size, subsampling, 95, 0);
-  EXPECT_EQ(result, 0) << tjGetErrorStr2(handle.get());
-  std::string bytes(reinterpret_cast<const char*>(jpeg), size);
-  tjFree(jpeg);
+  std::string bytes;
+  std::string error;
+  EXPECT_TRUE(assetgen::EncodeJpeg(picture, 95, chroma, bytes, error)) << error;
   return bytes;
 }
 
 TEST(DecodeJpeg, DecodesTopRowFirstWithTheEncodedSize) {
-  for (int subsampling : {TJSAMP_444, TJSAMP_420}) {
+  for (assetgen::Chroma chroma : {assetgen::Chroma::kFull, assetgen::Chroma::kHalf}) {
     image::Image picture;
     std::string error;
-    ASSERT_TRUE(image::DecodeJpeg(EncodeQuadrants(subsampling), picture, error)) << error;
+    ASSERT_TRUE(image::DecodeJpeg(EncodeQuadrants(chroma), picture, error)) << error;
     ASSERT_EQ(picture.width, kWidth);
     ASSERT_EQ(picture.height, kHeight);
     ASSERT_EQ(picture.rgba.size(), std::size_t{kWidth * kHeight * 4});
@@ -66,7 +64,7 @@ TEST(DecodeJpeg, DecodesTopRowFirstWithTheEncodedSize) {
 }
 
 TEST(DecodeJpeg, EveryTruncationAndGarbageFailsCleanly) {
-  const std::string valid = EncodeQuadrants(TJSAMP_444);
+  const std::string valid = EncodeQuadrants(assetgen::Chroma::kFull);
   std::vector<std::string> inputs = {"", "not a jpeg at all", "\x89PNG\r\n\x1a\n",
                                      std::string(valid.size(), '\xff')};
   for (std::size_t length = 1; length < valid.size(); ++length) {

@@ -35,10 +35,7 @@ class GlAssetCacheTest : public GlDrawTest {
     Open(width, height, options);
     SetUpLikeTheProgram();
     Device()->SetRenderState(D3DRS_LIGHTING, FALSE);
-    std::vector<XVertex> vertices;
-    std::vector<XTriangle> triangles;
-    AddQuad(-1, -1, 1, 1, 0.5f, 0, vertices, triangles);
-    quad_ = LoadMesh(vertices, triangles);
+    quad_ = LoadScreenQuad();
     ASSERT_NE(quad_, nullptr);
   }
   // The colour the quad shows in the middle with the texture bound now.

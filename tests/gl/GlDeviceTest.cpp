@@ -44,13 +44,8 @@ void DrawFrame(IDirect3DDevice9* device, ID3DXMesh* mesh, DWORD subset = 0) {
 TEST_F(GlDrawTest, LitTexturedWallInsideTheLightsRangeShowsItsTextureAndBeyondIsBlack) {
   Open(320, 240);
   SetUpLikeTheProgram();
-  // The scene light of the street: white point light at (0, 3, 0), range 18, attenuation 0.05.
-  D3DLIGHT9 light;
-  light.Type = D3DLIGHT_POINT;
-  light.Diffuse = light.Specular = light.Ambient = {1.0f, 1.0f, 1.0f, 0.0f};
-  light.Position = {0.0f, 3.0f, 0.0f};
-  light.Range = 18.0f;
-  light.Attenuation0 = 0.05f;
+  // The scene light of the street.
+  const D3DLIGHT9 light = StreetLight();
   Device()->SetLight(0, &light);
   Device()->LightEnable(0, TRUE);
   D3DXMATRIX view, proj;
@@ -344,10 +339,7 @@ TEST_F(GlDrawTest, TextureTopRowIsAtVZeroAndThePictureIsUpright) {
     return x < 32 ? Rgb{0, 0, 255} : Rgb{255, 255, 255};
   });
   IDirect3DTexture9* texture = LoadTexture(jpeg);
-  std::vector<XVertex> vertices;
-  std::vector<XTriangle> triangles;
-  AddQuad(-1, -1, 1, 1, 0.5f, 0, vertices, triangles);  // (u, v) = (0, 0) at the top left
-  ID3DXMesh* mesh = LoadMesh(vertices, triangles);
+  ID3DXMesh* mesh = LoadScreenQuad();
   ASSERT_NE(mesh, nullptr);
   Device()->SetTexture(0, texture);
   DrawFrame(Device(), mesh);
@@ -364,10 +356,7 @@ TEST_F(GlDrawTest, MagnificationFilterFollowsTheSamplerState) {
   IDirect3DTexture9* texture = LoadTexture(JpegBytes(16, 16, [](int x, int) {
     return x < 8 ? Rgb{} : Rgb{255, 255, 255};
   }));
-  std::vector<XVertex> vertices;
-  std::vector<XTriangle> triangles;
-  AddQuad(-1, -1, 1, 1, 0.5f, 0, vertices, triangles);
-  ID3DXMesh* mesh = LoadMesh(vertices, triangles);
+  ID3DXMesh* mesh = LoadScreenQuad();
   ASSERT_NE(mesh, nullptr);
   Device()->SetTexture(0, texture);
   for (const DWORD filter : {D3DTEXF_POINT, D3DTEXF_LINEAR}) {
@@ -462,10 +451,7 @@ TEST_F(GlDrawTest, ScreenVerticesFillTheirPixelsAndBlendByTheirAlphaWhenBlending
 TEST_F(GlDrawTest, ScreenVerticesLeaveTheProgramAndTheVertexStateAsTheyFoundThem) {
   Open(64, 48);
   SetUpLikeTheProgram();
-  std::vector<XVertex> vertices;
-  std::vector<XTriangle> triangles;
-  AddQuad(-1, -1, 1, 1, 0.5f, 0, vertices, triangles);
-  ID3DXMesh* mesh = LoadMesh(vertices, triangles);
+  ID3DXMesh* mesh = LoadScreenQuad();
   ASSERT_NE(mesh, nullptr);
   mesh->DrawSubset(0);
   const auto state = [] {

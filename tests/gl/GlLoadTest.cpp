@@ -77,10 +77,7 @@ TEST_F(GlDrawTest, CreateDeviceWithoutAWindowFailsWithNullAndOneLine) {
 
 TEST_F(GlDrawTest, ResourcesReleasedAfterTheirDeviceStaySafe) {
   Open(32, 24);
-  std::vector<XVertex> vertices;
-  std::vector<XTriangle> triangles;
-  AddQuad(-1, -1, 1, 1, 0.5f, 0, vertices, triangles);
-  ID3DXMesh* mesh = LoadMesh(vertices, triangles);
+  ID3DXMesh* mesh = LoadScreenQuad();
   IDirect3DTexture9* texture = LoadTexture(JpegBytes(8, 8, [](int, int) { return Rgb{}; }));
   ID3DXFont* font = nullptr;
   D3DXCreateFontA(Device(), 16, 0, FW_BOLD, 0, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
@@ -98,10 +95,7 @@ TEST_F(GlDrawTest, ReleasingABoundTextureUnbindsIt) {
   Open(32, 24);
   SetFlatColor(0, 0, 0);
   Device()->SetRenderState(D3DRS_LIGHTING, FALSE);
-  std::vector<XVertex> vertices;
-  std::vector<XTriangle> triangles;
-  AddQuad(-1, -1, 1, 1, 0.5f, 0, vertices, triangles);
-  ID3DXMesh* mesh = LoadMesh(vertices, triangles);
+  ID3DXMesh* mesh = LoadScreenQuad();
   ASSERT_NE(mesh, nullptr);
   IDirect3DTexture9* texture = nullptr;
   const std::string path = dir_.Write("black.jpg", JpegBytes(8, 8, [](int, int) {

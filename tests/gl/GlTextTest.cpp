@@ -166,10 +166,7 @@ TEST_F(GlTextTest, TextLeavesTheGlStateAsItFoundIt) {
   OpenWithFont();
   SetUpLikeTheProgram();
   Device()->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
-  std::vector<XVertex> vertices;
-  std::vector<XTriangle> triangles;
-  AddQuad(-1, -1, 1, 1, 0.5f, 0, vertices, triangles);
-  ID3DXMesh* mesh = LoadMesh(vertices, triangles);
+  ID3DXMesh* mesh = LoadScreenQuad();
   ASSERT_NE(mesh, nullptr);
   mesh->DrawSubset(0);
   const std::array<GLint, 16> before = GlState();

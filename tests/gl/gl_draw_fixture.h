@@ -48,6 +48,15 @@ class GlDrawTest : public ::testing::Test {
     return mesh;
   }
 
+  // The quad from (-1, -1) to (1, 1) at z = 0.5, texture (0, 0) at the top left: the whole back
+  // buffer under identity transforms.
+  ID3DXMesh* LoadScreenQuad() {
+    std::vector<XVertex> vertices;
+    std::vector<XTriangle> triangles;
+    AddQuad(-1, -1, 1, 1, 0.5f, 0, vertices, triangles);
+    return LoadMesh(vertices, triangles);
+  }
+
   IDirect3DTexture9* LoadTexture(const std::string& jpeg) {
     const std::string path = dir_.Write("texture" + std::to_string(owned_.size()) + ".jpg", jpeg);
     IDirect3DTexture9* texture = nullptr;
@@ -57,25 +66,8 @@ class GlDrawTest : public ::testing::Test {
     return texture;
   }
 
-  // The device state the program's setup makes: depth on, no global ambient, lighting on, no
-  // culling, its one material, linear filtering.
-  void SetUpLikeTheProgram() {
-    IDirect3DDevice9* d = Device();
-    d->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
-    d->SetRenderState(D3DRS_AMBIENT, 0xFF000000);
-    d->SetRenderState(D3DRS_LIGHTING, TRUE);
-    d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    D3DMATERIAL9 material;
-    material.Diffuse = {0.5f, 0.5f, 0.5f, 1.0f};
-    material.Ambient = {0.25f, 0.25f, 0.25f, 1.0f};
-    material.Specular = {0.5f, 0.5f, 0.5f, 1.0f};
-    material.Emissive = {0.0f, 0.0f, 0.0f, 1.0f};
-    material.Power = 10.0f;
-    d->SetMaterial(&material);
-    d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
-    d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
-    d->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
-  }
+  // The device state the program's setup makes (gl_test_support.h).
+  void SetUpLikeTheProgram() { gltest::SetUpLikeTheProgram(Device()); }
 
   // Lighting on with light 0 off: every draw shows the material's emissive colour.
   void SetFlatColor(float r, float g, float b) {

@@ -3,17 +3,16 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
-#include <turbojpeg.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
-#include <sstream>
 
+#include "app/platform/sdl/sdl_video.h"
 #include "render/platform/gl/readback.h"
+#include "tools/assetgen/jpeg.h"
+#include "tools/assetgen/png.h"
+#include "tools/assetgen/xwriter.h"
 
 namespace gltest {
 namespace {
@@ -26,17 +25,6 @@ LRESULT WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-void SetWindowAttributes() {
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-}
-
 // Lets the window system catch up with a show or a mode change.
 void Settle() {
   for (int i = 0; i < 10; ++i) {
@@ -46,32 +34,35 @@ void Settle() {
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
-std::string Float(float value) {
-  std::ostringstream out;
-  out << value;
-  return out.str();
-}
-
 }  // namespace
 
 bool DisplayAvailable() {
-  const char* display = std::getenv("DISPLAY");
-  const char* driver = std::getenv("SDL_VIDEODRIVER");
-  return (display != nullptr && *display != '\0') ||
-         (driver != nullptr && std::strcmp(driver, "offscreen") == 0);
+  std::string error;
+  if (!sdl_video::Open(error))
+    return false;
+  sdl_video::Close();
+  return true;
 }
 
-SdlTestWindows::SdlTestWindows() : ready_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
+void KeepVideoOpen() {
+  std::string error;
+  sdl_video::Open(error);
+}
+
+SdlTestWindows::SdlTestWindows() {
+  std::string error;
+  ready_ = sdl_video::Open(error);
+}
 
 SdlTestWindows::~SdlTestWindows() {
   if (ready_)
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sdl_video::Close();
 }
 
 void* SdlTestWindows::CreateNativeWindow(const char* title, int x, int y, int width, int height) {
   if (!ready_)
     return nullptr;
-  SetWindowAttributes();
+  sdl_video::SetGlAttributes();
   return SDL_CreateWindow(title, x, y, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
 }
 
@@ -90,20 +81,6 @@ bool SdlTestWindows::PollEvent(NativeEvent&) {
   }
   return false;
 }
-
-bool SdlTestWindows::KeyDown(int) {
-  return false;
-}
-
-bool SdlTestWindows::TakeKeyPress(int) {
-  return false;
-}
-
-DWORD SdlTestWindows::Milliseconds() {
-  return SDL_GetTicks();
-}
-
-void SdlTestWindows::ShowMessageBox(const char*, const char*) {}
 
 GlScene::~GlScene() {
   Close();
@@ -187,59 +164,59 @@ std::vector<std::uint8_t> GlScene::Pixels() const {
 }
 
 bool GlScene::SavePng(const std::string& path) const {
-  const std::vector<std::uint8_t> pixels = Pixels();
-  const std::string ppm = path + ".ppm";
-  {
-    std::ofstream out(ppm, std::ios::binary);
-    out << "P6\n" << width_ << " " << height_ << "\n255\n";
-    out.write(reinterpret_cast<const char*>(pixels.data()),
-              static_cast<std::streamsize>(pixels.size()));
+  const std::vector<std::uint8_t> rgb = Pixels();
+  assetgen::RgbaPicture picture{width_, height_, {}};
+  picture.rgba.reserve(rgb.size() / 3 * 4);
+  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
+    picture.rgba.insert(picture.rgba.end(), {rgb[i], rgb[i + 1], rgb[i + 2], 255});
+  std::string bytes;
+  std::string error;
+  if (!assetgen::EncodePng(picture, bytes, error)) {
+    std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
+    return false;
   }
-  const std::string command = "convert '" + ppm + "' '" + path + "'";
-  const bool ok = std::system(command.c_str()) == 0;
-  std::remove(ppm.c_str());
-  return ok;
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out.flush());
+}
+
+void SetUpLikeTheProgram(IDirect3DDevice9* d) {
+  d->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+  d->SetRenderState(D3DRS_AMBIENT, 0xFF000000);
+  d->SetRenderState(D3DRS_LIGHTING, TRUE);
+  d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  D3DMATERIAL9 material;
+  material.Diffuse = {0.5f, 0.5f, 0.5f, 1.0f};
+  material.Ambient = {0.25f, 0.25f, 0.25f, 1.0f};
+  material.Specular = {0.5f, 0.5f, 0.5f, 1.0f};
+  material.Emissive = {0.0f, 0.0f, 0.0f, 1.0f};
+  material.Power = 10.0f;
+  d->SetMaterial(&material);
+  d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+  d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+  d->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
+}
+
+D3DLIGHT9 StreetLight() {
+  D3DLIGHT9 light;
+  light.Type = D3DLIGHT_POINT;
+  light.Diffuse = light.Specular = light.Ambient = {1.0f, 1.0f, 1.0f, 0.0f};
+  light.Position = {0.0f, 3.0f, 0.0f};
+  light.Range = 18.0f;
+  light.Attenuation0 = 0.05f;
+  return light;
 }
 
 std::string XFileText(const std::vector<XVertex>& vertices,
                       const std::vector<XTriangle>& triangles) {
-  std::ostringstream x;
-  const auto list = [&](std::size_t count, auto item) {
-    for (std::size_t i = 0; i < count; ++i) {
-      item(i);
-      x << (i + 1 < count ? ",\n" : ";\n");
-    }
-  };
-  const auto faces = [&] {
-    x << triangles.size() << ";\n";
-    list(triangles.size(), [&](std::size_t i) {
-      x << "3;" << triangles[i].a << "," << triangles[i].b << "," << triangles[i].c << ";";
-    });
-  };
-  x << "xof 0303txt 0032\n\nMesh quad {\n" << vertices.size() << ";\n";
-  list(vertices.size(), [&](std::size_t i) {
-    x << Float(vertices[i].x) << ";" << Float(vertices[i].y) << ";" << Float(vertices[i].z) << ";";
-  });
-  faces();
-  x << "MeshNormals {\n" << vertices.size() << ";\n";
-  list(vertices.size(), [&](std::size_t i) {
-    x << Float(vertices[i].nx) << ";" << Float(vertices[i].ny) << ";" << Float(vertices[i].nz)
-      << ";";
-  });
-  faces();
-  x << "}\nMeshTextureCoords {\n" << vertices.size() << ";\n";
-  list(vertices.size(),
-       [&](std::size_t i) { x << Float(vertices[i].u) << ";" << Float(vertices[i].v) << ";"; });
-  std::uint32_t materials = 1;
-  for (const XTriangle& t : triangles)
-    materials = std::max(materials, t.attribute + 1);
-  x << "}\nMeshMaterialList {\n" << materials << ";\n" << triangles.size() << ";\n";
-  list(triangles.size(), [&](std::size_t i) { x << triangles[i].attribute; });
-  for (std::uint32_t m = 0; m < materials; ++m) {
-    x << "Material {\n1.0;1.0;1.0;1.0;;\n0.0;\n0.0;0.0;0.0;;\n0.0;0.0;0.0;;\n}\n";
+  assetgen::MeshData mesh;
+  for (const XVertex& v : vertices)
+    mesh.vertices.push_back({{v.x, v.y, v.z}, {v.nx, v.ny, v.nz}, {v.u, v.v}});
+  for (const XTriangle& t : triangles) {
+    mesh.triangles.push_back({t.a, t.b, t.c});
+    mesh.subsets.push_back(t.attribute);
   }
-  x << "}\n}\n";
-  return x.str();
+  return assetgen::FormatXFile(mesh, "quad", "written by a test");
 }
 
 void AddQuad(float x0, float y0, float x1, float y1, float z, std::uint32_t attribute,
@@ -265,16 +242,12 @@ void AddGroundQuad(float x0, float z0, float x1, float z1, float y, std::vector<
 }
 
 std::string EncodeJpeg(int width, int height, const std::vector<std::uint8_t>& rgb) {
-  tjhandle handle = tjInitCompress();
-  unsigned char* jpeg = nullptr;
-  unsigned long size = 0;
   std::string bytes;
-  if (tjCompress2(handle, rgb.data(), width, 0, height, TJPF_RGB, &jpeg, &size, TJSAMP_444, 95,
-                  0) == 0) {
-    bytes.assign(reinterpret_cast<const char*>(jpeg), size);
+  std::string error;
+  if (!assetgen::EncodeJpeg(assetgen::Picture{width, height, rgb}, 95, assetgen::Chroma::kFull,
+                            bytes, error)) {
+    std::fprintf(stderr, "test JPEG: %s\n", error.c_str());
   }
-  tjFree(jpeg);
-  tjDestroy(handle);
   return bytes;
 }
 

@@ -1,6 +1,6 @@
 // Support for drawing through the OpenGL backend in tests and benchmarks: an SDL window layer that
 // makes windows the way the program's does, a scene with window + device, pixel readback, and
-// writers for the .x and JPEG files the loaders read.
+// .x and JPEG files for the loaders, written by the asset generator's writers.
 #pragma once
 
 #include <cstdint>
@@ -11,28 +11,33 @@
 #include "app/platform/win32.h"
 #include "app/platform/window_backend.h"
 #include "render/platform/gl/gl_backend.h"
+#include "tests/support/fake_window.h"
 
 namespace gltest {
 
-// Whether a display is there to draw on (DISPLAY set, or SDL's offscreen driver chosen).
+// Whether a display is there to draw on: one the program's window layer would accept.
 bool DisplayAvailable();
 
+// Takes a reference on SDL's video that is never given back, where there is a display: the GL
+// driver then stays loaded until the process ends, so leak reports from inside it can still be
+// attributed to it at exit.
+void KeepVideoOpen();
+
 // Native windows as the program's SDL layer makes them: GL attributes first, then a hidden
-// SDL_WINDOW_OPENGL window. Events are drained and ignored; no keys; message boxes are dropped.
-class SdlTestWindows : public WindowBackend {
+// SDL_WINDOW_OPENGL window, shown and given time to appear. SDL's events are drained and ignored;
+// keys, clock and message boxes are the tests' fake window's.
+class SdlTestWindows : public fake::FakeWindow {
  public:
   SdlTestWindows();
   ~SdlTestWindows() override;
+  SdlTestWindows(const SdlTestWindows&) = delete;
+  SdlTestWindows& operator=(const SdlTestWindows&) = delete;
   bool Ready() const { return ready_; }
 
   void* CreateNativeWindow(const char* title, int x, int y, int width, int height) override;
   void ShowNativeWindow(void* native) override;
   void DestroyNativeWindow(void* native) override;
   bool PollEvent(NativeEvent& out) override;
-  bool KeyDown(int vk) override;
-  bool TakeKeyPress(int vk) override;
-  DWORD Milliseconds() override;
-  void ShowMessageBox(const char* text, const char* caption) override;
 
  private:
   bool ready_ = false;  // the video subsystem is open
@@ -68,7 +73,7 @@ class GlScene {
   Rgb Pixel(int x, int y) const;
   // Every back-buffer pixel, rows top to bottom, RGB.
   std::vector<std::uint8_t> Pixels() const;
-  // Writes the back buffer as a PNG (through a PPM and ImageMagick's convert).
+  // Writes the back buffer as a PNG; false when it cannot.
   bool SavePng(const std::string& path) const;
 
  private:
@@ -81,6 +86,13 @@ class GlScene {
   int height_ = 0;
   std::string error_;
 };
+
+// The device state the program's setup makes: depth on, no global ambient, lighting on, no
+// culling, its one material, linear filtering.
+void SetUpLikeTheProgram(IDirect3DDevice9* device);
+
+// The street's light: white point light at (0, 3, 0), range 18, attenuation 0.05.
+D3DLIGHT9 StreetLight();
 
 // One mesh vertex as written to a .x file.
 struct XVertex {

@@ -10,6 +10,7 @@
 
 #include "app/CRender.h"
 #include "app/WinMain.h"
+#include "app/platform/sdl/sdl_window.h"
 #include "app/platform/win32.h"
 #include "render/platform/gl/gl_backend.h"
 
@@ -42,9 +43,13 @@ std::uint8_t Channel(unsigned long pixel, unsigned long mask) {
 
 }  // namespace
 
-ScriptedSdlWindow& Keyboard() {
+fake::FakeWindow& Keyboard() {
   // Never destroyed: SDL's video and the GL driver stay loaded until the process ends.
-  static ScriptedSdlWindow* keyboard = new ScriptedSdlWindow;
+  static fake::FakeWindow* keyboard = [] {
+    auto* scripted = new fake::FakeWindow;
+    scripted->windows = new SdlWindowBackend;
+    return scripted;
+  }();
   return *keyboard;
 }
 
@@ -100,7 +105,6 @@ bool LiveProgram::Ready() const {
 void LiveProgram::Frame(float seconds) {
   if (g_render != nullptr)
     g_render->SetScene(seconds);
-  Keyboard().taps.clear();
 }
 
 void LiveProgram::Frames(int count, float seconds) {
@@ -109,20 +113,19 @@ void LiveProgram::Frames(int count, float seconds) {
 }
 
 void LiveProgram::Hold(int vk) {
-  Keyboard().held.insert(vk);
+  Keyboard().SetKey(vk, true);
 }
 
 void LiveProgram::Release(int vk) {
-  Keyboard().held.erase(vk);
+  Keyboard().SetKey(vk, false);
 }
 
 void LiveProgram::Tap(int vk) {
-  Keyboard().taps.insert(vk);
+  Keyboard().Tap(vk);
 }
 
 void LiveProgram::ReleaseAll() {
-  Keyboard().held.clear();
-  Keyboard().taps.clear();
+  Keyboard().ReleaseAll();
 }
 
 bool CaptureX11(void* display, unsigned long drawable, int x, int y, int width, int height,

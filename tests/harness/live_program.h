@@ -3,31 +3,14 @@
 // and scripted frame times, with the presented picture read back from the X display.
 #pragma once
 
-#include <cstdint>
-#include <set>
-#include <vector>
-
-#include "app/platform/sdl/sdl_window.h"
 #include "app/platform/wintypes.h"
+#include "tests/support/fake_window.h"
+#include "tools/assetgen/picture.h"
 
 namespace harness {
 
-// The real SDL window backend with the keyboard replaced by a script.
-class ScriptedSdlWindow : public SdlWindowBackend {
- public:
-  bool KeyDown(int vk) override { return held.count(vk) != 0; }
-  bool TakeKeyPress(int vk) override { return taps.erase(vk) != 0 || held.count(vk) != 0; }
-
-  std::set<int> held;  // keys down in every frame until released
-  std::set<int> taps;  // keys seen by the next query only
-};
-
-// One presented picture, rows top to bottom, three bytes (R, G, B) per pixel.
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgb;
-
+// One presented picture: the asset generator's RGB picture, rows top to bottom, with pixel access.
+struct Picture : assetgen::Picture {
   struct Pixel {
     int r = 0, g = 0, b = 0;
   };
@@ -76,8 +59,8 @@ class LiveProgram {
   HWND window_ = nullptr;
 };
 
-// The scripted window backend shared by every LiveProgram of the process; SDL's video stays open
-// for the whole process so the GL driver is loaded once.
-ScriptedSdlWindow& Keyboard();
+// The scripted keyboard shared by every LiveProgram of the process, on the real SDL windows; SDL's
+// video stays open for the whole process so the GL driver is loaded once.
+fake::FakeWindow& Keyboard();
 
 }  // namespace harness

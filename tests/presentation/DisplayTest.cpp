@@ -11,14 +11,10 @@
 #include "control/Shower.h"
 #include "control/System2T2P.h"
 #include "tests/presentation/PresentationTestSupport.h"
+#include "tests/shell/ShellTestSupport.h"
 
 namespace presentation {
 namespace {
-
-constexpr int kKeyE = 69;
-constexpr int kKeyS = 83;
-constexpr int kKeyO = 79;
-constexpr int kKeyB = 66;
 
 const char* const kCrossingHelp =
     "SYSTEM 1T1P\n\nUse the following Keys:\nr - send pedestrian request\no - switch off\na - "
@@ -41,35 +37,15 @@ struct Row {
   float x, z, angle;
 };
 
-// A renderer on the recording device and the scripted window, published in g_render.
-class DisplayTest : public ::testing::Test {
+// The renderer of the shell tests, starting on the crossroads; its frames hold their keys.
+class DisplayTest : public shelltest::RendererTest {
  protected:
-  DisplayTest() { Restart(); }
-  ~DisplayTest() override {
-    render.reset();
-    g_render = nullptr;
-  }
-
-  // Replaces the renderer by a new one, starting on the crossroads.
-  void Restart() {
-    render.reset();
-    render = std::make_unique<CRender>(nullptr);
-    g_render = render.get();
-  }
-
   // Runs one frame of `time` seconds with `keys` held, after clearing the log unless `keepLog`.
   void Frame(float time, const std::vector<int>& keys = {}, bool keepLog = false) {
     if (!keepLog)
       fake::Log().Clear();
-    for (int vk : keys)
-      window->SetKey(vk, true);
-    render->SetScene(time);
-    window->ReleaseAll();
+    HeldFrame(time, keys);
   }
-
-  fake::ScopedFakeWindow window;
-  fake::ScopedRecordingGraphics graphics;
-  std::unique_ptr<CRender> render;
 };
 
 // The light-model draws of the logged frame match `rows` in order, and the street comes last.
@@ -144,7 +120,7 @@ TEST_F(DisplayTest, CrossingMirrorsItsLampsIntoEveryCopyOfItsModels) {
                 {kTraffic, s.traffic, -6, 3, 180},
                 {kPed, s.ped, -6, -4, 270}});
   }
-  Frame(0.0f, {'W'});
+  Frame(0.0f, {kKeyW});
   EXPECT_EQ(DrawsOf(Draws(), kTraffic), 1u);
   EXPECT_EQ(DrawsOf(Draws(), kPed), 1u);
 }

@@ -1,7 +1,6 @@
 // The OpenGL backend names a file that fails to load once per process on standard error, however
 // often it is loaded again, as the program does when a texture is shared by several models and
 // everything is loaded anew at every system switch. Needs a display; skipped without one.
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,8 +41,7 @@ long LinesNaming(const std::string& text, const std::string& path) {
 TEST(LoadFailureReport, NamesEachFailingFileOnceHoweverOftenItIsLoaded) {
   if (!gltest::DisplayAvailable())
     GTEST_SKIP() << "no display";
-  // Held for the whole process, so that the driver stays loaded until exit.
-  SDL_InitSubSystem(SDL_INIT_VIDEO);
+  gltest::KeepVideoOpen();
   gltest::GlScene scene;
   ASSERT_TRUE(scene.Open(32, 24, true)) << scene.Error();
   gltest::TempDir dir;

@@ -32,8 +32,6 @@ constexpr double kHour = 3600.0;
 constexpr double kMonth = 30.0 * 24.0 * kHour;
 constexpr float kFastFrame = 0.001f;
 constexpr float kLongFrame = 10.0f;
-constexpr int kKeyR = 82;
-constexpr int kKeyS = 83;
 
 double FastHours() {
   const char* text = std::getenv("KZ_LONG_RUN_HOURS");

@@ -11,9 +11,9 @@
 namespace {
 
 // Taps each key in turn and runs frames after it: lights, blink mode, switching, speed, camera.
-constexpr int kKeys[] = {0,           'E',        'R',    'O',   'B',      'S',    'R',
-                         'O',         'A',        VK_ADD, VK_UP, 'S',      'W',    VK_LEFT,
-                         VK_SUBTRACT, VK_NUMPAD0, 'B',    'S',   VK_RIGHT, VK_DOWN};
+constexpr int kKeys[] = {0,           kKeyE,      kKeyR,  kKeyO, kKeyB,    kKeyS,  kKeyR,
+                         kKeyO,       kKeyA,      VK_ADD, VK_UP, kKeyS,    kKeyW,  VK_LEFT,
+                         VK_SUBTRACT, VK_NUMPAD0, kKeyB,  kKeyS, VK_RIGHT, VK_DOWN};
 
 }  // namespace
 

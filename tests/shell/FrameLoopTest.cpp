@@ -160,7 +160,7 @@ TEST_F(FrameLoopTest, WindowDestroyedDuringAMessageBoxInAFrameWaitsForTheFrameTo
   bool inBox = false;
   CRender* duringBox = nullptr;
   window->onKeyQuery = [&](int vk) {
-    if (vk != 'R' || pass != 2 || inBox)
+    if (vk != kKeyR || pass != 2 || inBox)
       return;
     inBox = true;
     MessageBoxA(nullptr, "Lampen", "Fehler", MB_OK);

@@ -14,13 +14,6 @@
 
 namespace {
 
-using shelltest::kKeyA;
-using shelltest::kKeyB;
-using shelltest::kKeyE;
-using shelltest::kKeyO;
-using shelltest::kKeyR;
-using shelltest::kKeyS;
-using shelltest::kKeyW;
 using shelltest::LastView;
 using shelltest::Picture;
 using shelltest::SameMatrix;

@@ -19,14 +19,6 @@
 
 namespace shelltest {
 
-inline constexpr int kKeyA = 'A';
-inline constexpr int kKeyB = 'B';
-inline constexpr int kKeyE = 'E';
-inline constexpr int kKeyO = 'O';
-inline constexpr int kKeyR = 'R';
-inline constexpr int kKeyS = 'S';
-inline constexpr int kKeyW = 'W';
-
 // The current system's lamps, "<crossing>" or "<crossroads>" as the control tests write them.
 inline std::string Picture(CRender& render) {
   if (render.get_activesystem() == 0)
@@ -78,6 +70,13 @@ class RendererTest : public ::testing::Test {
     for (int key : keys)
       window->Tap(key);
     render->SetScene(time);
+  }
+  // One frame of `time` seconds with `keys` held down through it, released afterwards.
+  void HeldFrame(float time, const std::vector<int>& keys) {
+    for (int key : keys)
+      window->SetKey(key, true);
+    render->SetScene(time);
+    window->ReleaseAll();
   }
   // `count` frames of `time` seconds each with `keys` pressed in every one.
   void Frames(int count, float time, std::initializer_list<int> keys = {}) {

@@ -12,18 +12,9 @@
 
 namespace {
 
-using shelltest::kKeyA;
-using shelltest::kKeyB;
-using shelltest::kKeyO;
-using shelltest::kKeyR;
-using shelltest::kKeyS;
 using shelltest::LastView;
 using shelltest::Picture;
 using shelltest::SameMatrix;
-
-constexpr int kKeyT = 'T';
-constexpr int kKeyP = 'P';
-constexpr int kKeyN = 'N';
 
 class SignalPlanTest : public shelltest::RendererTest {
  protected:

@@ -11,11 +11,6 @@
 
 namespace {
 
-using shelltest::kKeyB;
-using shelltest::kKeyE;
-using shelltest::kKeyO;
-using shelltest::kKeyR;
-using shelltest::kKeyS;
 using shelltest::LastView;
 using shelltest::Picture;
 using shelltest::SameMatrix;

@@ -12,18 +12,25 @@ void* FakeWindow::CreateNativeWindow(const char* title, int x, int y, int width,
   Log().Add(std::move(c));
   if (failCreate)
     return nullptr;
-  ++windowsCreated;
-  return &nativeToken_;
+  void* native =
+      windows != nullptr ? windows->CreateNativeWindow(title, x, y, width, height) : &nativeToken_;
+  if (native != nullptr)
+    ++windowsCreated;
+  return native;
 }
 
-void FakeWindow::ShowNativeWindow(void*) {
+void FakeWindow::ShowNativeWindow(void* native) {
   ++windowsShown;
   Log().Add(Call{.name = "ShowNativeWindow"});
+  if (windows != nullptr)
+    windows->ShowNativeWindow(native);
 }
 
-void FakeWindow::DestroyNativeWindow(void*) {
+void FakeWindow::DestroyNativeWindow(void* native) {
   ++windowsDestroyed;
   Log().Add(Call{.name = "DestroyNativeWindow"});
+  if (windows != nullptr)
+    windows->DestroyNativeWindow(native);
 }
 
 bool FakeWindow::PollEvent(NativeEvent& out) {

@@ -1,6 +1,7 @@
-// A window backend for tests: a scripted keyboard, a settable millisecond clock, an injectable
-// event queue and a message-box recorder that returns at once and may run a callback during its
-// "modal wait".
+// A window backend for tests: a scripted keyboard that holds and taps keys, a settable millisecond
+// clock, an injectable event queue and a message-box recorder that returns at once and may run a
+// callback during its "modal wait". Its native windows are tokens, or real ones from another
+// backend where one is given.
 #pragma once
 
 #include <deque>
@@ -36,6 +37,7 @@ class FakeWindow : public WindowBackend {
   DWORD now = 0;                        // what Milliseconds returns when no reading is scripted
   std::deque<DWORD> readings;           // scripted clock readings, consumed one per call first
   bool failCreate = false;              // CreateNativeWindow fails
+  WindowBackend* windows = nullptr;     // makes the native windows when set (observed)
   std::function<void()> onPoll;         // runs at the start of every PollEvent (one per loop pass)
   std::function<void()> onMessageBox;   // runs inside every message box, as during a modal wait
   std::function<void(int)> onKeyQuery;  // runs at every key query with its virtual-key code

@@ -3,35 +3,38 @@
 
 #include <utility>
 
+#include "render/platform/ref_counted.h"
+
 namespace fake {
 namespace {
 
-// Reference counting shared by the recorded objects; logs "Release" with the object kind and file.
+// The backends' reference counting, with every Release logged with the object kind and file and
+// the objects alive counted in the owner.
 template <typename Base>
-class Counted : public Base {
+class Counted : public RefCounted<Base> {
  public:
   Counted(RecordingGraphics& owner, std::string kind, std::string file)
       : owner_(owner), kind_(std::move(kind)), file_(std::move(file)) {
     ++owner_.liveObjects;
   }
+  Counted(const Counted&) = delete;
+  Counted& operator=(const Counted&) = delete;
   ULONG Release() override {
     Call c{.name = "Release", .file = file_, .caption = kind_};
     Log().Add(std::move(c));
-    if (--refs_ > 0)
-      return refs_;
-    --owner_.liveObjects;
-    delete this;
-    return 0;
+    return RefCounted<Base>::Release();
   }
   const std::string& File() const { return file_; }
 
  protected:
+  // Runs at the last Release.
+  ~Counted() override { --owner_.liveObjects; }
+
   RecordingGraphics& owner_;
 
  private:
   std::string kind_;
   std::string file_;
-  ULONG refs_ = 1;
 };
 
 class Texture : public Counted<IDirect3DTexture9> {

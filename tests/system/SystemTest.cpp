@@ -169,11 +169,11 @@ TEST_F(SystemTest, AfterBothSystemsHaveBeenShownSwitchesReadNoFile) {
     EXPECT_TRUE(ReadAssetCacheCounts(g_render->get_device(), c));
     return c;
   };
-  Press('S');
-  Press('S');
+  Press(kKeyS);
+  Press(kKeyS);
   const AssetCacheCounts before = counts();
   for (int i = 0; i < 4; ++i)
-    Press('S');
+    Press(kKeyS);
   const AssetCacheCounts after = counts();
   EXPECT_EQ(after.misses, before.misses);
   // The crossing loads 9 textures, 3 meshes and the font; the crossroads 17, 5 and 1.
@@ -188,12 +188,12 @@ TEST_F(SystemTest, CrossroadsStartsWithEastWestAndShowsTheAdditionalModelsOnE) {
   // dark while hidden, the place of an additional east-west pedestrian light.
   EXPECT_EQ(ExpectSignals(kCrossroads, false, first, "start"), 10);
 
-  Press('E');
+  Press(kKeyE);
   ASSERT_TRUE(g_render->get_extra());
   // The east-west pedestrians' green shows only on an additional model.
   EXPECT_EQ(ExpectSignals(kCrossroads, true, first, "with E"), 10);
 
-  Press('W');
+  Press(kKeyW);
   EXPECT_EQ(ExpectSignals(kCrossroads, false, first, "after W"), 10);
 }
 
@@ -201,7 +201,7 @@ TEST_F(SystemTest, CrossroadsTakesTurnsBetweenTheDirections) {
   // The first frame takes the first step; the others follow from its time.
   program_->Frame(drive::kFrameSeconds);
   const double first = g_render->get_simtime();
-  Press('E');
+  Press(kKeyE);
   // Simulated seconds since the first step, each half-way between two steps of the cycle.
   const struct {
     double at;
@@ -226,7 +226,7 @@ TEST_F(SystemTest, CrossroadsTakesTurnsBetweenTheDirections) {
 TEST_F(SystemTest, CrossingGivesThePedestriansGreenAfterARequest) {
   drive::Settle(*program_);
   // The switch's frame takes the new crossing's first step.
-  program_->Tap('S');
+  program_->Tap(kKeyS);
   program_->Frame(drive::kFrameSeconds);
   ASSERT_EQ(g_render->get_activesystem(), 0);
   const double switched = g_render->get_simtime();
@@ -238,7 +238,7 @@ TEST_F(SystemTest, CrossingGivesThePedestriansGreenAfterARequest) {
   RunTo(switched + 12.0);
   ExpectSignals(kCrossing, false, {Signal::green, Signal::red}, "green held without request");
 
-  Press('R');
+  Press(kKeyR);
   // The request is served from the next step on: orange, red, the pedestrians' five seconds.
   const double next = g_render->get_nexttime();
   const struct {
@@ -267,7 +267,7 @@ class SwitchingTest : public SystemTest {
 void SwitchingTest::SwitchOffBlinkAndOn(bool crossing) {
   drive::Settle(*program_);
   if (crossing)
-    Press('S');
+    Press(kKeyS);
   const Scene& scene = crossing ? kCrossing : kCrossroads;
   const std::size_t lights = crossing ? 2 : 4;
   auto all = [lights](Signal traffic, Signal pedestrians) {
@@ -276,10 +276,10 @@ void SwitchingTest::SwitchOffBlinkAndOn(bool crossing) {
       signals[i] = pedestrians;
     return signals;
   };
-  Press('E');
-  Press('O');
+  Press(kKeyE);
+  Press(kKeyO);
   ExpectSignals(scene, true, all(Signal::dark, Signal::dark), "off");
-  Press('B');
+  Press(kKeyB);
   // The first blink step is taken at once; the next falls due one second later.
   const double blinked = g_render->get_nexttime() - 1.0;
   ExpectSignals(scene, true, all(Signal::orange, Signal::red), "blink step 1");
@@ -295,10 +295,10 @@ void SwitchingTest::SwitchOffBlinkAndOn(bool crossing) {
     ExpectSignals(scene, true, all(row.traffic, row.pedestrians),
                   "blink +" + std::to_string(row.after));
   }
-  Press('O');
+  Press(kKeyO);
   RunTo(blinked + 5.5);
   ExpectSignals(scene, true, all(Signal::dark, Signal::dark), "blink ended");
-  Press('A');
+  Press(kKeyA);
   ExpectSignals(scene, true, all(Signal::red, Signal::red), "switched on");
 }
 
@@ -313,9 +313,9 @@ TEST_F(SwitchingTest, CrossingBlinksOrangeAndRedOnSuccessiveSecondsAndSwitchesOf
 TEST_F(SystemTest, HelpTextNamesTheCurrentSystem) {
   drive::Settle(*program_);
   const Picture crossroads = Shot();
-  Press('S');
+  Press(kKeyS);
   const Picture crossing = Shot();
-  Press('S');
+  Press(kKeyS);
   const Picture again = Shot();
 
   for (const Picture* picture : {&crossroads, &crossing}) {
@@ -409,7 +409,7 @@ TEST_F(SystemTest, TShowsTheSignalPlanAcrossTheLowerQuarterAndTHidesItAgain) {
   const Picture without = Shot();
   EXPECT_EQ(PlanBarPixels(without, 0, 0, probe::kWidth, probe::kHeight), 0);
 
-  Press('T');
+  Press(kKeyT);
   const Picture with = Shot();
   // Bars of the crossroads' four heads: red, red-amber, green so far.
   EXPECT_GT(PlanBarPixels(with, 0, probe::kHeight * 3 / 4, probe::kWidth, probe::kHeight), 1000);
@@ -425,15 +425,24 @@ TEST_F(SystemTest, TShowsTheSignalPlanAcrossTheLowerQuarterAndTHidesItAgain) {
   }
   EXPECT_EQ(changedAbove, 0);
 
-  Press('T');
+  Press(kKeyT);
   EXPECT_EQ(probe::MeanDifference(Shot(), without), 0.0);
+}
+
+// A key held through many frames acts once, as a real keyboard's does: the panel stays shown.
+TEST_F(SystemTest, THeldThroughFramesShowsThePlanOnce) {
+  program_->Hold(kKeyT);
+  program_->Frames(4, drive::kFrameSeconds);
+  program_->Release(kKeyT);
+  program_->Frames(2, drive::kFrameSeconds);
+  EXPECT_TRUE(g_render->get_planvisible());
 }
 
 TEST_F(SystemTest, PStopsTheLampsAndNTakesOneStep) {
   program_->Frame(drive::kFrameSeconds);
   const double first = g_render->get_simtime();
   RunTo(first + 3.5);
-  Press('P');
+  Press(kKeyP);
   const double stopped = g_render->get_simtime();
   const std::vector<Signal> green = {Signal::green, Signal::red, Signal::red, Signal::green};
   ExpectSignals(kCrossroads, false, green, "paused");
@@ -444,11 +453,11 @@ TEST_F(SystemTest, PStopsTheLampsAndNTakesOneStep) {
   EXPECT_EQ(g_render->get_simtime(), stopped);
   EXPECT_EQ(probe::MeanDifference(Shot(), before), 0.0);
   // N: east-west's orange at once, although its green had seconds to go.
-  Press('N');
+  Press(kKeyN);
   EXPECT_EQ(g_render->get_simtime(), stopped);
   ExpectSignals(kCrossroads, false, {Signal::orange, Signal::red, Signal::red, Signal::red},
                 "after N");
-  Press('P');
+  Press(kKeyP);
   RunTo(stopped + 1.5);
   ExpectSignals(kCrossroads, false, {Signal::red, Signal::red, Signal::red, Signal::red},
                 "running again");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/CRender.h"
+#include "app/platform/keys.h"
 #include "tests/system/drive.h"
 #include "tests/system/scene_probe.h"
 
@@ -25,23 +26,23 @@ struct Shooter {
 
   // Writes the picture of the current state as `name` and, with the extras, as `name`_extra.
   void Shoot(const std::string& name) {
-    program.Tap('W');
+    program.Tap(kKeyW);
     program.Frame(drive::kFrameSeconds);
     Write(name);
-    program.Tap('E');
+    program.Tap(kKeyE);
     program.Frame(drive::kFrameSeconds);
     Write(name + "_extra");
-    program.Tap('W');
+    program.Tap(kKeyW);
     program.Frame(drive::kFrameSeconds);
   }
 
   // Writes the picture with the signal plan shown (T), after `seconds` more of simulated time.
   void ShootPlan(const std::string& name, double seconds) {
     drive::RunTo(program, g_render->get_simtime() + seconds);
-    program.Tap('T');
+    program.Tap(kKeyT);
     program.Frame(drive::kFrameSeconds);
     Write(name);
-    program.Tap('T');
+    program.Tap(kKeyT);
     program.Frame(drive::kFrameSeconds);
   }
 
@@ -120,15 +121,15 @@ std::vector<probe::Place> PlacesOf(const probe::Scene& scene) {
 // whether the blinking lamps are lit.
 void ShootSwitching(Shooter& shooter, const std::string& system, bool (*orangeLit)()) {
   harness::LiveProgram& program = shooter.program;
-  drive::Press(program, 'O');
+  drive::Press(program, kKeyO);
   shooter.Shoot(system + "_off");
-  drive::Press(program, 'B');
+  drive::Press(program, kKeyB);
   shooter.Shoot(system + "_blink_lit");
   if (drive::RunUntil(
           program, [orangeLit] { return !orangeLit(); }, 2.0f))
     shooter.Shoot(system + "_blink_dark");
-  drive::Press(program, 'O');
-  drive::Press(program, 'A');
+  drive::Press(program, kKeyO);
+  drive::Press(program, kKeyA);
   shooter.Shoot(system + "_switched_on");
 }
 
@@ -166,7 +167,7 @@ void ShootCrossing(Shooter& shooter) {
   using drive::Crossing;
   using drive::Shows;
   harness::LiveProgram& program = shooter.program;
-  drive::Press(program, 'S');
+  drive::Press(program, kKeyS);
   shooter.Shoot("crossing_redorange");
   const struct {
     const char* name;
@@ -184,7 +185,7 @@ void ShootCrossing(Shooter& shooter) {
   };
   for (const auto& step : steps) {
     if (step.request)
-      program.Tap('R');
+      program.Tap(kKeyR);
     if (drive::RunUntil(program, step.reached, 10.0f))
       shooter.Shoot(step.name);
   }

@@ -39,6 +39,21 @@ LRESULT RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
+// Registers the class "Kreuzvia" with RecordingProc; false when it cannot.
+bool RegisterRecordingClass() {
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof(WNDCLASSEXA);
+  wc.lpfnWndProc = RecordingProc;
+  wc.lpszClassName = "Kreuzvia";
+  return RegisterClassExA(&wc) != 0;
+}
+
+// A hidden 640x480 window of the class "Kreuzvia" on the installed backend; null on failure.
+HWND MakeWindow() {
+  return CreateWindowExA(0, "Kreuzvia", "Kreuzvia", WS_OVERLAPPEDWINDOW, 100, 100, 640, 480,
+                         nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+}
+
 bool HaveDisplay() {
   const char* display = std::getenv("DISPLAY");
   return display != nullptr && *display != '\0';
@@ -70,13 +85,8 @@ class SdlBackend : public ::testing::Test {
     ASSERT_TRUE(backend->HasVideo()) << SDL_GetError();
     ResetWindowState();
     SetWindowBackend(backend.get());
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof(WNDCLASSEXA);
-    wc.lpfnWndProc = RecordingProc;
-    wc.lpszClassName = "Kreuzvia";
-    ASSERT_NE(RegisterClassExA(&wc), 0);
-    hwnd = CreateWindowExA(0, "Kreuzvia", "Kreuzvia", WS_OVERLAPPEDWINDOW, 100, 100, 640, 480,
-                           nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_TRUE(RegisterRecordingClass());
+    hwnd = MakeWindow();
     ASSERT_NE(hwnd, nullptr);
     window = static_cast<SDL_Window*>(NativeWindowOf(hwnd));
     xid = x11probe::WindowOf(window);
@@ -158,7 +168,7 @@ struct RealKey {
 };
 
 const std::vector<RealKey> kRealKeys = {
-    {'A', "a"},         {VK_ESCAPE, "Escape"},        {VK_LEFT, "Left"},
+    {kKeyA, "a"},       {VK_ESCAPE, "Escape"},        {VK_LEFT, "Left"},
     {VK_ADD, "KP_Add"}, {VK_SUBTRACT, "KP_Subtract"}, {VK_NUMPAD0, "KP_Insert"},
 };
 
@@ -204,7 +214,7 @@ TEST_F(SdlBackend, UnmappedKeysGiveNoMessageAndNoState) {
   MSG msg{};
   ASSERT_TRUE(WaitFor([&] { return PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE) != FALSE; }));
   EXPECT_EQ(msg.message, WM_KEYDOWN);
-  EXPECT_EQ(msg.wParam, WPARAM('A'));
+  EXPECT_EQ(msg.wParam, WPARAM(kKeyA));
   EXPECT_EQ(GetAsyncKeyState('Q'), 0);
   EXPECT_EQ(GetAsyncKeyState(0), 0);
   EXPECT_EQ(GetAsyncKeyState(0xFF), 0);
@@ -292,13 +302,8 @@ TEST_F(SdlBackend, MessageBoxIsModalUntilReturnOrEscapeCloseIt) {
   std::atexit([] { std::fprintf(stderr, "video after exit: %u\n", SDL_WasInit(SDL_INIT_VIDEO)); });
   auto* backend = new SdlWindowBackend;
   SetWindowBackend(backend);
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof(WNDCLASSEXA);
-  wc.lpfnWndProc = RecordingProc;
-  wc.lpszClassName = "Kreuzvia";
-  RegisterClassExA(&wc);
-  const HWND hwnd = CreateWindowExA(0, "Kreuzvia", "Kreuzvia", WS_OVERLAPPEDWINDOW, 100, 100, 640,
-                                    480, nullptr, nullptr, nullptr, nullptr);
+  RegisterRecordingClass();
+  const HWND hwnd = MakeWindow();
   ShowWindow(hwnd, SW_SHOWDEFAULT);
   std::fprintf(stderr, "video before exit: %u\n", SDL_WasInit(SDL_INIT_VIDEO));
   std::exit(0);
@@ -343,13 +348,8 @@ INSTANTIATE_TEST_SUITE_P(Drivers, SdlWithoutDisplay, ::testing::Values("", "offs
   unsetenv("WAYLAND_DISPLAY");
   SdlWindowBackend backend;
   SetWindowBackend(&backend);
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof(WNDCLASSEXA);
-  wc.lpfnWndProc = RecordingProc;
-  wc.lpszClassName = "Kreuzvia";
-  RegisterClassExA(&wc);
-  const HWND hwnd = CreateWindowExA(0, "Kreuzvia", "Kreuzvia", WS_OVERLAPPEDWINDOW, 100, 100, 640,
-                                    480, nullptr, nullptr, nullptr, nullptr);
+  RegisterRecordingClass();
+  const HWND hwnd = MakeWindow();
   const DWORD start = timeGetTime();
   SDL_Delay(5);
   const DWORD elapsed = timeGetTime() - start;

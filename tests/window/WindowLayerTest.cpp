@@ -68,8 +68,8 @@ class WindowLayer : public ::testing::Test {
 };
 
 TEST_F(WindowLayer, NativeEventsComeFirstThenOneQuitWithItsCode) {
-  fake->PushEvent(WM_KEYDOWN, 'A');
-  fake->PushEvent(WM_KEYUP, 'A');
+  fake->PushEvent(WM_KEYDOWN, kKeyA);
+  fake->PushEvent(WM_KEYUP, kKeyA);
   EXPECT_EQ(Peek(), "256:65");
   EXPECT_EQ(last.hwnd, hwnd);
   PostQuitMessage(1);

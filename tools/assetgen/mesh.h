@@ -24,10 +24,12 @@ struct MeshVertex {
   Vec2 uv;
 };
 
-// Triangles index `vertices`; every triangle belongs to material subset 0.
+// Triangles index `vertices`; triangle i belongs to material subset `subsets[i]`, every triangle
+// to subset 0 while `subsets` is empty (as in the generated models).
 struct MeshData {
   std::vector<MeshVertex> vertices;
   std::vector<std::array<std::uint32_t, 3>> triangles;
+  std::vector<std::uint32_t> subsets;
 };
 
 // Texture coordinates of a quad's corners as seen from its front: top-left, top-right,

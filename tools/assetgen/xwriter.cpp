@@ -1,6 +1,8 @@
 // Text .x output: fixed six-decimal numbers, one list element per line.
 #include "tools/assetgen/xwriter.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -59,20 +61,31 @@ void AppendTextureCoords(std::string& out, const MeshData& mesh) {
   out += "  }\n";
 }
 
+// The subset of triangle `i`.
+std::uint32_t SubsetOf(const MeshData& mesh, std::size_t i) {
+  return i < mesh.subsets.size() ? mesh.subsets[i] : 0;
+}
+
 void AppendMaterials(std::string& out, const MeshData& mesh) {
   const std::size_t count = mesh.triangles.size();
-  out += "  MeshMaterialList {\n  1;\n  " + std::to_string(count) + ";\n";
+  std::uint32_t materials = 1;
+  for (std::size_t i = 0; i < count; ++i)
+    materials = std::max(materials, SubsetOf(mesh, i) + 1);
+  out += "  MeshMaterialList {\n  " + std::to_string(materials) + ";\n  " + std::to_string(count) +
+         ";\n";
   for (std::size_t i = 0; i < count; ++i) {
-    out += std::string("  0") + ListEnd(i, count) + "\n";
+    out += "  " + std::to_string(SubsetOf(mesh, i)) + ListEnd(i, count) + "\n";
   }
-  out +=
-      "  Material {\n"
-      "   1.000000;1.000000;1.000000;1.000000;;\n"
-      "   0.000000;\n"
-      "   0.000000;0.000000;0.000000;;\n"
-      "   0.000000;0.000000;0.000000;;\n"
-      "  }\n"
-      "  }\n";
+  for (std::uint32_t m = 0; m < materials; ++m) {
+    out +=
+        "  Material {\n"
+        "   1.000000;1.000000;1.000000;1.000000;;\n"
+        "   0.000000;\n"
+        "   0.000000;0.000000;0.000000;;\n"
+        "   0.000000;0.000000;0.000000;;\n"
+        "  }\n";
+  }
+  out += "  }\n";
 }
 
 }  // namespace

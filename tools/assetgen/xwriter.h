@@ -9,7 +9,8 @@
 namespace assetgen {
 
 // The complete text of a .x file holding `mesh` as one Mesh object called `name`, with per-vertex
-// normals and texture coordinates and a material list of one white material that every face uses.
+// normals and texture coordinates and a material list of white materials, one for each subset up to
+// the highest the faces use.
 // `comment` becomes a comment line under the header. Numbers use a fixed format, so equal meshes
 // give equal bytes.
 std::string FormatXFile(const MeshData& mesh, std::string_view name, std::string_view comment);

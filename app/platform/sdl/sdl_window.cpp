@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "app/platform/sdl/sdl_video.h"
 #include "app/platform/sdl/x11_display.h"
 #include "app/platform/win32.h"
 
@@ -29,16 +30,16 @@ constexpr std::array<KeyMapping, SdlWindowBackend::kKeyCount> kKeys{{
     {VK_UP, SDL_SCANCODE_UP},
     {VK_RIGHT, SDL_SCANCODE_RIGHT},
     {VK_DOWN, SDL_SCANCODE_DOWN},
-    {'A', SDL_SCANCODE_A},
-    {'B', SDL_SCANCODE_B},
-    {'E', SDL_SCANCODE_E},
-    {'N', SDL_SCANCODE_N},
-    {'O', SDL_SCANCODE_O},
-    {'P', SDL_SCANCODE_P},
-    {'R', SDL_SCANCODE_R},
-    {'S', SDL_SCANCODE_S},
-    {'T', SDL_SCANCODE_T},
-    {'W', SDL_SCANCODE_W},
+    {kKeyA, SDL_SCANCODE_A},
+    {kKeyB, SDL_SCANCODE_B},
+    {kKeyE, SDL_SCANCODE_E},
+    {kKeyN, SDL_SCANCODE_N},
+    {kKeyO, SDL_SCANCODE_O},
+    {kKeyP, SDL_SCANCODE_P},
+    {kKeyR, SDL_SCANCODE_R},
+    {kKeyS, SDL_SCANCODE_S},
+    {kKeyT, SDL_SCANCODE_T},
+    {kKeyW, SDL_SCANCODE_W},
     {VK_NUMPAD0, SDL_SCANCODE_KP_0},
     {VK_ADD, SDL_SCANCODE_KP_PLUS},
     {VK_SUBTRACT, SDL_SCANCODE_KP_MINUS},
@@ -110,17 +111,6 @@ bool TakeEndRequest() {
   return true;
 }
 
-void SetOpenGlAttributes() {
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-}
-
 // The message for an SDL event, if the program has one for it.
 std::optional<NativeEvent> Translate(const SDL_Event& event) {
   if (event.type == SDL_QUIT)
@@ -135,11 +125,6 @@ std::optional<NativeEvent> Translate(const SDL_Event& event) {
     return std::nullopt;
   const UINT message = event.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP;
   return NativeEvent{message, static_cast<WPARAM>(kKeys[*index].vk), 0};
-}
-
-bool IsInvisibleDriver(const char* driver) {
-  return driver != nullptr &&
-         (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
 }
 
 }  // namespace
@@ -159,29 +144,16 @@ SdlWindowBackend::SdlWindowBackend() {
 }
 
 void SdlWindowBackend::StartVideo() {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    videoError_ = SDL_GetError();
-    return;
-  }
-  video_ = true;
-  // Without a display SDL falls back on its invisible drivers on its own; a program nobody can
-  // see or reach with a key is of no use, so only an explicit SDL_VIDEODRIVER may choose them.
-  const char* requested = SDL_getenv("SDL_VIDEODRIVER");
-  if (requested != nullptr && *requested != '\0')
-    return;
-  if (!IsInvisibleDriver(SDL_GetCurrentVideoDriver()))
-    return;
-  videoError_ =
-      std::string("no display (SDL would fall back on ") + SDL_GetCurrentVideoDriver() + ")";
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  video_ = false;
+  // A program nobody can see or reach with a key is of no use: SDL's invisible fallback drivers
+  // count only where they are asked for by name.
+  video_ = sdl_video::Open(videoError_);
 }
 
 SdlWindowBackend::~SdlWindowBackend() {
   if (base_)
     SDL_DelEventWatch(&SdlWindowBackend::RecordPress, this);
   if (video_)
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sdl_video::Close();
   if (base_)
     SDL_QuitSubSystem(kBaseFlags);
 }
@@ -200,7 +172,7 @@ void* SdlWindowBackend::CreateNativeWindow(const char* title, int x, int y, int 
     std::fprintf(stderr, "SDL: no window \"%s\": %s\n", title, videoError_.c_str());
     return nullptr;
   }
-  SetOpenGlAttributes();
+  sdl_video::SetGlAttributes();
   SDL_Window* window =
       SDL_CreateWindow(title, x, y, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (window == nullptr) {

@@ -5,13 +5,15 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <string>
 #include <thread>
 #include <utility>
 
+#include "app/platform/sdl/sdl_video.h"
 #include "app/platform/win32.h"
 #include "render/platform/gl/asset_prefetch.h"
 #include "render/platform/gl/gl_device.h"
-#include "render/platform/gl/ref_counted.h"
+#include "render/platform/ref_counted.h"
 
 namespace gl_backend {
 namespace {
@@ -36,24 +38,11 @@ class GlDirect3D : public RefCounted<IDirect3D9> {
   }
 
  private:
-  ~GlDirect3D() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+  ~GlDirect3D() override { sdl_video::Close(); }
 
   GlOptions options_;
   std::unique_ptr<AssetPrefetch> prefetch_;  // for the first device only
 };
-
-// SDL falls back to its offscreen or dummy driver when there is no display; drawing there is
-// invisible, so it only counts when it was asked for by name.
-bool OnlyAFallbackDriver() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver == nullptr)
-    return true;
-  if (SDL_strcasecmp(driver, "offscreen") != 0 && SDL_strcasecmp(driver, "dummy") != 0) {
-    return false;
-  }
-  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-  return asked == nullptr || SDL_strcasestr(asked, driver) == nullptr;
-}
 
 }  // namespace
 }  // namespace gl_backend
@@ -79,13 +68,9 @@ void GlGraphicsBackend::StopPrefetch() {
 }
 
 IDirect3D9* GlGraphicsBackend::CreateDirect3D() {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "Direct3DCreate9: no video: %s\n", SDL_GetError());
-    return nullptr;
-  }
-  if (gl_backend::OnlyAFallbackDriver()) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    std::fprintf(stderr, "Direct3DCreate9: no display\n");
+  std::string error;
+  if (!sdl_video::Open(error)) {
+    std::fprintf(stderr, "Direct3DCreate9: %s\n", error.c_str());
     return nullptr;
   }
   return new gl_backend::GlDirect3D(options_, std::move(prefetch_));

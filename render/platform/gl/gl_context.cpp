@@ -3,21 +3,10 @@
 
 #include <epoxy/gl.h>
 
+#include "app/platform/sdl/sdl_video.h"
+
 namespace gl_backend {
 namespace {
-
-// The attributes the window was created with, set again since only the current values count when
-// the context is made.
-void SetContextAttributes() {
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-}
 
 // "OpenGL <version> (<renderer>)" of the current context.
 std::string VersionAndRenderer() {
@@ -42,7 +31,7 @@ std::string WhyNoCoreContext(SDL_Window* window) {
     SDL_GL_MakeCurrent(window, nullptr);
     SDL_GL_DeleteContext(probe);
   }
-  SetContextAttributes();
+  sdl_video::SetGlAttributes();
   return "OpenGL 3.3 core is missing: " + offered + " (" + reason + ")";
 }
 
@@ -55,7 +44,7 @@ GlContext::~GlContext() {
     SDL_GL_DeleteContext(context_);
   }
   if (videoHeld_)
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sdl_video::Close();
 }
 
 bool GlContext::Open(SDL_Window* window, std::string& error) {
@@ -67,13 +56,12 @@ bool GlContext::Open(SDL_Window* window, std::string& error) {
     error = "the window was not created for OpenGL";
     return false;
   }
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = std::string("video subsystem: ") + SDL_GetError();
+  if (!sdl_video::Open(error))
     return false;
-  }
   videoHeld_ = true;
   window_ = window;
-  SetContextAttributes();
+  // The attributes the window was made with, set again: only the current values count here.
+  sdl_video::SetGlAttributes();
   context_ = SDL_GL_CreateContext(window);
   if (context_ == nullptr) {
     error = WhyNoCoreContext(window);

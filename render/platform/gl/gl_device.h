@@ -12,7 +12,7 @@
 #include "render/platform/gl/frame_pacer.h"
 #include "render/platform/gl/gl_backend.h"
 #include "render/platform/gl/gl_core.h"
-#include "render/platform/gl/ref_counted.h"
+#include "render/platform/ref_counted.h"
 
 namespace gl_backend {
 

@@ -13,7 +13,7 @@
 #include "render/platform/gl/asset_cache.h"
 #include "render/platform/gl/asset_decode.h"
 #include "render/platform/gl/gl_core.h"
-#include "render/platform/gl/ref_counted.h"
+#include "render/platform/ref_counted.h"
 
 namespace gl_backend {
 

@@ -2,31 +2,26 @@
 // fresh objects.
 #include "render/platform/null/null_graphics.h"
 
+#include "render/platform/ref_counted.h"
 #include "render/platform/silent_device.h"
 
 namespace nullgfx {
 namespace {
 
 // Reference counting as the kind of objects asks: shared objects live for the whole process and
-// ignore Release; fresh ones are destroyed at their last Release.
+// ignore Release; fresh ones count their references as every backend's objects do.
 template <typename Base>
-class Counted : public Base {
+class Counted : public RefCounted<Base> {
  public:
   explicit Counted(Objects objects) : objects_(objects) {}
   ULONG Release() override {
     if (objects_ == Objects::shared)
       return 1;
-    if (--references_ > 0)
-      return references_;
-    delete this;
-    return 0;
+    return RefCounted<Base>::Release();
   }
 
  protected:
   Objects objects_;
-
- private:
-  ULONG references_ = 1;
 };
 
 class NullMesh : public Counted<ID3DXMesh> {

@@ -1,6 +1,6 @@
 // The replaced global operator new and delete, counting. In a file of their own so that the
 // compiler never sees the replacements next to code that allocates.
-#include "bench/frame/heap_count.h"
+#include "bench/heap_count.h"
 
 #include <atomic>
 #include <cstddef>

@@ -1,10 +1,8 @@
-// Reference counting for the objects the OpenGL backend hands out: each starts with one reference
+// Reference counting for the objects a graphics backend hands out: each starts with one reference
 // and deletes itself when Release drops the count to zero.
 #pragma once
 
 #include "render/platform/d3d9.h"
-
-namespace gl_backend {
 
 template <typename Interface>
 class RefCounted : public Interface {
@@ -20,5 +18,3 @@ class RefCounted : public Interface {
  private:
   ULONG refs_ = 1;
 };
-
-}  // namespace gl_backend
