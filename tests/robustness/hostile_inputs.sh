@@ -124,6 +124,14 @@ box_shown() {
   xwininfo -root -children 2>/dev/null | grep -q '"Fehler"'
 }
 
+# Whether the box holds the keyboard focus: the program gives it the focus a moment after it is
+# shown, and a key pressed before that goes elsewhere.
+box_focused() {
+  local id
+  id="$(xwininfo -root -children 2>/dev/null | awk '/"Fehler"/ { print $1; exit }')"
+  [ -n "$id" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$((id))" ]
+}
+
 # Box rows: the line before the box, the key closes it, status 1.
 box_row() {
   local work="$1" reason="$2" key="$3" lines
@@ -135,6 +143,12 @@ box_row() {
     sleep 0.1
   done
   box_shown || problem="no \"Fehler\" box"
+  for _ in $(seq 1 100); do
+    box_focused && break
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  box_focused || problem="${problem:-the box never had the keyboard focus}"
   lines=$(grep -cE -- "$reason" "$work/err")
   [ "$lines" -eq 1 ] || problem="${problem:-$lines lines say: $reason before the box}"
   peak="$(peak_kib "$program_pid")"
