@@ -35,6 +35,8 @@ namespace {
 
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr int kWarmUpFrames = 5;
+// Frames of each system before the timed switches: about half a second of frames.
+constexpr int kSwitchWarmUpFrames = 100;
 constexpr int kMinimumSoak = 100;
 // Simulated seconds run before the signal plan is measured: a full minute of history in it.
 constexpr int kPlanHistorySeconds = 70;
@@ -147,23 +149,45 @@ AssetCacheCounts CacheCounts() {
   return counts;
 }
 
-// Frames with S held: each one destroys the current system and display and creates the other
-// pair with its loads, then draws and presents. Also counts the loads served by the device's
-// asset cache and those that read their file.
+// Draws `frames` frames of each system, so that the timed switches meet a warm process: the
+// first frames of a process are slow whether they switch or not (llvmpipe's threads, first page
+// touches), and the frame rows skip them the same way.
+void WarmBothSystems(int frames) {
+  for (int i = 0; i < 2; ++i) {
+    program->Tap(kKeyS);
+    program->Frames(frames, kFrameSeconds);
+  }
+}
+
+// One timed frame, in milliseconds.
+double TimedFrame() {
+  const Clock::time_point start = Clock::now();
+  program->Frame(kFrameSeconds);
+  return Seconds(Clock::now() - start) * 1000.0;
+}
+
+// Switches with S: each switch frame destroys the current system and display, creates the other
+// pair with its loads, then draws and presents. A plain frame of the system switched to follows
+// each switch (S released), so every switch is compared with frames drawn in the same stretch of
+// the same process. Also counts the loads served by the device's asset cache and those that read
+// their file.
 void Switches(benchmark::State& state) {
   program->ReleaseAll();
-  program->Frames(kWarmUpFrames, kFrameSeconds);
-  program->Hold(kKeyS);
-  std::vector<double> milliseconds;
-  milliseconds.reserve(static_cast<std::size_t>(state.max_iterations));
+  WarmBothSystems(kSwitchWarmUpFrames);
+  std::vector<double> switches;
+  std::vector<double> crossroadsFrames;
+  switches.reserve(static_cast<std::size_t>(state.max_iterations));
+  crossroadsFrames.reserve(static_cast<std::size_t>(state.max_iterations));
   const AssetCacheCounts cacheBefore = CacheCounts();
   const long long before = NewCount();
   for (auto _ : state) {
-    const Clock::time_point start = Clock::now();
-    program->Frame(kFrameSeconds);
-    const double seconds = Seconds(Clock::now() - start);
-    state.SetIterationTime(seconds);
-    milliseconds.push_back(seconds * 1000.0);
+    program->Hold(kKeyS);
+    switches.push_back(TimedFrame());
+    program->Release(kKeyS);
+    const double plain = TimedFrame();
+    if (g_render->get_activesystem() == 1)
+      crossroadsFrames.push_back(plain);
+    state.SetIterationTime(switches.back() / 1000.0);
   }
   const auto allocations = static_cast<double>(NewCount() - before);
   const AssetCacheCounts cacheAfter = CacheCounts();
@@ -173,8 +197,9 @@ void Switches(benchmark::State& state) {
       static_cast<double>(cacheAfter.hits - cacheBefore.hits) / count;
   state.counters["cache_misses_per_switch"] =
       static_cast<double>(cacheAfter.misses - cacheBefore.misses) / count;
-  state.counters["median_ms"] = Median(milliseconds);
-  state.counters["worst_ms"] = *std::max_element(milliseconds.begin(), milliseconds.end());
+  state.counters["median_ms"] = Median(switches);
+  state.counters["worst_ms"] = *std::max_element(switches.begin(), switches.end());
+  state.counters["crossroads_frame_ms"] = Median(crossroadsFrames);
   state.counters["allocs_per_switch"] = allocations / count;
   state.counters["peak_rss_MiB"] = PeakResidentMiB();
 }
