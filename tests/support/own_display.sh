@@ -5,6 +5,9 @@
 #   own_display_stop          ends that Xvfb
 #   on_own_display WxHxD COMMAND...
 #                             runs COMMAND on an Xvfb of its own with that screen; its status
+#   on_own_managed_display WxHxD COMMAND...
+#                             the same with a window manager (openbox) running on that Xvfb, as
+#                             on a desktop; status 1 when openbox is missing or never takes over
 #   window_of PID [SECONDS]   waits up to SECONDS (60) for the window titled Kreuzvia to be shown
 #                             while PID runs; prints its id; fails when PID ends first or none comes
 #   ended_within PID SECONDS  waits for PID to end; sets ENDED_STATUS; fails when it still runs
@@ -50,6 +53,30 @@ on_own_display() {
   own_display_start "$1" || { echo "no X server" >&2; return 1; }
   shift
   "$@" || status=$?
+  own_display_stop
+  return "$status"
+}
+
+on_own_managed_display() {
+  local status=0 wm
+  command -v openbox >/dev/null || { echo "no window manager (openbox)" >&2; return 1; }
+  own_display_start "$1" || { echo "no X server" >&2; return 1; }
+  shift
+  openbox --sm-disable >/dev/null 2>&1 &
+  wm=$!
+  # A window manager announces itself on the root window once it manages the screen.
+  for _ in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+  if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+    "$@" || status=$?
+  else
+    echo "openbox did not take over the display" >&2
+    status=1
+  fi
+  kill "$wm" 2>/dev/null || true
+  wait "$wm" 2>/dev/null || true
   own_display_stop
   return "$status"
 }
