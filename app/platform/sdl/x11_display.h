@@ -13,8 +13,9 @@ struct _XDisplay;
 
 namespace x11_display {
 
-// Installs both error handlers and ignores SIGPIPE (a vanished server then shows as a lost
-// connection, not as a signal); does nothing when called again. Call before SDL opens the display.
+// Installs both error handlers, ignores SIGPIPE (a vanished server then shows as a lost
+// connection, not as a signal) and spares the input method the compose table where no compose
+// file is named; does nothing when called again. Call before SDL opens the display.
 void Install();
 
 // Marks the end of setup: from now on a protocol error is written to standard error as one line
