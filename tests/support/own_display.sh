@@ -58,7 +58,7 @@ on_own_display() {
 }
 
 on_own_managed_display() {
-  local status=0 wm
+  local status=0 wm managed=""
   command -v openbox >/dev/null || { echo "no window manager (openbox)" >&2; return 1; }
   own_display_start "$1" || { echo "no X server" >&2; return 1; }
   shift
@@ -66,10 +66,13 @@ on_own_managed_display() {
   wm=$!
   # A window manager announces itself on the root window once it manages the screen.
   for _ in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+      managed=yes
+      break
+    fi
     sleep 0.1
   done
-  if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+  if [ -n "$managed" ]; then
     "$@" || status=$?
   else
     echo "openbox did not take over the display" >&2
