@@ -132,23 +132,26 @@ box_focused() {
   [ -n "$id" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$((id))" ]
 }
 
+# while_running TENTHS COMMAND...: tries COMMAND every tenth of a second, up to TENTHS times or
+# until the program ends; the status of its last try.
+while_running() {
+  local tenths="$1"
+  shift
+  for _ in $(seq 1 "$tenths"); do
+    "$@" && return 0
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  "$@"
+}
+
 # Box rows: the line before the box, the key closes it, status 1.
 box_row() {
   local work="$1" reason="$2" key="$3" lines
   problem=""
   peak=0
-  for _ in $(seq 1 600); do
-    box_shown && break
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  box_shown || problem="no \"Fehler\" box"
-  for _ in $(seq 1 100); do
-    box_focused && break
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  box_focused || problem="${problem:-the box never had the keyboard focus}"
+  while_running 600 box_shown || problem="no \"Fehler\" box"
+  while_running 100 box_focused || problem="${problem:-the box never had the keyboard focus}"
   lines=$(grep -cE -- "$reason" "$work/err")
   [ "$lines" -eq 1 ] || problem="${problem:-$lines lines say: $reason before the box}"
   peak="$(peak_kib "$program_pid")"
