@@ -3,6 +3,7 @@
 // without a screen.
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 
 #include "app/CRender.h"
 #include "app/WinMain.h"
@@ -28,6 +29,9 @@ GlOptions GraphicsOptions(const ProgramOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything else, while this is the only thread: a start that only shows a message box.
+  if (const std::optional<int> boxStatus = SdlWindowBackend::PrepareProcess(argc, argv))
+    return *boxStatus;
   const CommandLine commandLine = ParseCommandLine(argc, argv, std::cout, std::cerr);
   if (commandLine.exitStatus)
     return *commandLine.exitStatus;

@@ -16,6 +16,7 @@
 
 #include "app/platform/sdl/sdl_window.h"
 #include "app/platform/win32.h"
+#include "tests/support/fork_watch.h"
 #include "tests/window/x11_probe.h"
 
 namespace {
@@ -266,15 +267,16 @@ TEST_F(SdlBackend, TimerCountsMillisecondsForward) {
 }
 
 // Return and Escape close the box as its button does, and reach it without anyone giving it the
-// focus first: there is no window manager on the test display to do that.
+// focus first: there is no window manager on the test display to do that. The box comes from a
+// process started for it, never from a fork of this one, whose other threads (SDL's, the GL
+// driver's) may hold a lock at the fork that the child then waits for forever.
 TEST_F(SdlBackend, MessageBoxIsModalUntilReturnOrEscapeCloseIt) {
   Show();
   for (const char* key : {"Return", "Escape"}) {
     SCOPED_TRACE(key);
-    // The dismisser is a process of its own: SDL shows the box from a forked child, and a thread
-    // of ours holding Xlib's locks at that moment would leave the child stuck on them. It waits
-    // up to ten seconds for the box to have the focus, then presses the key; if the focus never
-    // comes it closes the box itself and fails.
+    // The dismisser runs beside this thread, which waits in the box: it waits up to ten seconds
+    // for the box to have the focus, then presses the key; if the focus never comes it closes
+    // the box itself and fails.
     const std::string press = std::string("box=$(") + KZ_FIND_WINDOW +
                               " Fehler) || exit 1; n=0; "
                               "until [ \"$(xdotool getwindowfocus 2>/dev/null)\" = \"$box\" ]; do "
@@ -284,6 +286,7 @@ TEST_F(SdlBackend, MessageBoxIsModalUntilReturnOrEscapeCloseIt) {
                               key;
     FILE* dismisser = popen(press.c_str(), "r");
     ASSERT_NE(dismisser, nullptr);
+    const int forks = fork_watch::ForksSoFar();
     ::testing::internal::CaptureStderr();
     const int result = MessageBoxA(nullptr, "Lampenkombination unmoeglich", "Fehler", MB_OK);
     const std::string err = ::testing::internal::GetCapturedStderr();
@@ -293,6 +296,7 @@ TEST_F(SdlBackend, MessageBoxIsModalUntilReturnOrEscapeCloseIt) {
     EXPECT_EQ(dismissed, 0);
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(err, "");
+    EXPECT_EQ(fork_watch::ForksSoFar(), forks) << "the box came from a fork of this process";
   }
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "app/platform/sdl/message_box.h"
 #include "app/platform/sdl/sdl_video.h"
 #include "app/platform/sdl/x11_display.h"
 #include "app/platform/win32.h"
@@ -129,7 +130,16 @@ std::optional<NativeEvent> Translate(const SDL_Event& event) {
 
 }  // namespace
 
+std::optional<int> SdlWindowBackend::PrepareProcess(int argc, char** argv) {
+  if (const std::optional<int> status = message_box::ServeIfAsked(argc, argv))
+    return status;
+  sdl_video::SetEnvironmentDefaults();
+  return std::nullopt;
+}
+
 SdlWindowBackend::SdlWindowBackend() {
+  // Before SDL's first start of a subsystem, which connects to the session bus.
+  sdl_video::SetEnvironmentDefaults();
   x11_display::Install();
   QuitAtExitOnce();
   CatchEndSignalsOnce();
@@ -244,17 +254,6 @@ DWORD SdlWindowBackend::Milliseconds() {
 }
 
 void SdlWindowBackend::ShowMessageBox(const char* text, const char* caption) {
-  // One OK button that Return and Escape press as well, so that a user without a mouse or a
-  // script can close the box. Flags 0: no icon, like a box with only MB_OK. SDL can show a box
-  // without its own video.
-  const SDL_MessageBoxButtonData ok{
-      SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "OK"};
-  const SDL_MessageBoxData box{0, nullptr, caption, text, 1, &ok, nullptr};
-  int pressed = -1;
-  {
-    const x11_display::FocusWhenShown focus(caption);
-    if (SDL_ShowMessageBox(&box, &pressed) == 0)
-      return;
-  }
-  std::fprintf(stderr, "%s: %s\n", caption, text);
+  if (!message_box::Show(text, caption))
+    std::fprintf(stderr, "%s: %s\n", caption, text);
 }

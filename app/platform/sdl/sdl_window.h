@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/platform/window_backend.h"
@@ -15,6 +16,11 @@ class SdlWindowBackend : public WindowBackend {
  public:
   // How many virtual-key codes the backend maps to keys; every other code reads as up.
   static constexpr std::size_t kKeyCount = 18;
+
+  // Call first in main, while the process has no other thread. A process started to show a
+  // message box (see ShowMessageBox) shows it and gets back the status to end with. Any other gets
+  // back nothing and has its environment set for SDL; its boxes are then shown by this binary.
+  static std::optional<int> PrepareProcess(int argc, char** argv);
 
   // Starts SDL's timer and events, and its video where a display is at hand. From the first
   // backend on, SIGINT, SIGTERM and SIGHUP are taken as close requests (see PollEvent).
@@ -39,8 +45,9 @@ class SdlWindowBackend : public WindowBackend {
   bool TakeKeyPress(int vk) override;
   // SDL's millisecond ticks, wrapping at 32 bits.
   DWORD Milliseconds() override;
-  // SDL's message box with an OK button that Return and Escape press too; on standard error as
-  // "<caption>: <text>" where it cannot be shown.
+  // SDL's message box with an OK button that Return and Escape press too, shown by a process of
+  // this binary's (see PrepareProcess); on standard error as "<caption>: <text>" where it cannot be
+  // shown.
   void ShowMessageBox(const char* text, const char* caption) override;
 
   // Whether SDL's video started on a visible display, i.e. windows can be made.

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -124,9 +123,6 @@ bool FocusTopLevel(Display* display, const std::string& title) {
 
 void Install() {
   static const bool installed = [] {
-    // The program reads keys, never text: Xlib's input method need not parse the locale's compose
-    // table (thousands of lines, some 15 ms of every start) unless the user named a file.
-    setenv("XCOMPOSEFILE", "/dev/null", 0);
     std::signal(SIGPIPE, SIG_IGN);
     XSetErrorHandler(OnProtocolError);
     XSetIOErrorHandler(OnLostConnection);

@@ -13,9 +13,9 @@ struct _XDisplay;
 
 namespace x11_display {
 
-// Installs both error handlers, ignores SIGPIPE (a vanished server then shows as a lost
-// connection, not as a signal) and spares the input method the compose table where no compose
-// file is named; does nothing when called again. Call before SDL opens the display.
+// Installs both error handlers and ignores SIGPIPE (a vanished server then shows as a lost
+// connection, not as a signal); does nothing when called again. Call before SDL opens the
+// display.
 void Install();
 
 // Marks the end of setup: from now on a protocol error is written to standard error as one line
@@ -28,7 +28,8 @@ std::string TakeSetupError();
 
 // For as long as it lives, gives the keyboard focus to the top-level window titled `title` once it
 // is shown. Without a window manager no window gets the focus, and keys go to whatever lies under
-// the pointer; under one (the window is framed, not top-level) this does nothing.
+// the pointer; under one (the window is framed, not top-level) this does nothing. It looks from a
+// thread of its own: nothing may fork the process while it lives.
 class FocusWhenShown {
  public:
   explicit FocusWhenShown(std::string title);
@@ -44,9 +45,7 @@ class FocusWhenShown {
   void Run() const;
 
   std::string title_;
-  // Opened before the thread starts: SDL shows its box from a forked child, which must not
-  // inherit the global Xlib lock that opening a display holds.
-  std::unique_ptr<_XDisplay, Closer> display_;
+  std::unique_ptr<_XDisplay, Closer> display_;  // the thread's own connection
   std::atomic<bool> stop_{false};
   std::thread thread_;  // declared last: it starts when everything it reads is set
 };
