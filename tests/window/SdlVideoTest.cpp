@@ -78,8 +78,11 @@ struct SessionBusCase {
 };
 
 void PrintTo(const SessionBusCase& row, std::ostream* out) {
-  *out << "address " << (row.address != nullptr ? row.address : "none")
-       << (row.userBus ? ", a user bus" : "");
+  if (row.address == nullptr)
+    *out << "no address";
+  else
+    *out << "address \"" << row.address << '"';
+  *out << (row.userBus ? ", a user bus" : "");
 }
 
 class SdlVideoStart : public ::testing::TestWithParam<SessionBusCase> {};
