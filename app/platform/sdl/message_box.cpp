@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,8 +68,13 @@ bool WaitForClose(pid_t pid) {
 }  // namespace
 
 std::optional<int> ServeIfAsked(int argc, char** argv) {
-  if (argc == 4 && std::strcmp(argv[1], kMarker) == 0)
+  if (argc == 4 && std::strcmp(argv[1], kMarker) == 0) {
+    // Started as /proc/self/exe, the process would be named "exe" where tools list processes by
+    // name; it keeps the program's.
+    const char* slash = std::strrchr(argv[0], '/');
+    prctl(PR_SET_NAME, slash != nullptr ? slash + 1 : argv[0]);
     return ShowHere(argv[2], argv[3]);
+  }
   ownName = argc > 0 && argv[0] != nullptr ? argv[0] : "kreuzvia";
   return std::nullopt;
 }
