@@ -60,6 +60,41 @@ std::uint8_t Cycle::LampsAt(std::size_t head, double at) const {
   return lamps;
 }
 
+double GivenIntergreen(const Cycle& cycle, std::size_t clearing, std::size_t entering) {
+  // Where each green ends and begins, in one cycle.
+  std::vector<double> ends;
+  std::vector<double> starts;
+  std::uint8_t clearingLamps = cycle.start[clearing];
+  std::uint8_t enteringLamps = cycle.start[entering];
+  for (const CycleChange& change : cycle.changes) {
+    std::uint8_t& lamps = change.head == clearing ? clearingLamps : enteringLamps;
+    if (change.head != clearing && change.head != entering)
+      continue;
+    const bool wasGreen = lamps == safety::kGreen;
+    const bool green = change.lamps == safety::kGreen;
+    if (change.head == clearing && wasGreen && !green)
+      ends.push_back(change.at);
+    if (change.head == entering && !wasGreen && green)
+      starts.push_back(change.at);
+    lamps = change.lamps;
+  }
+  // A green shown at the start of the cycle begins where the cycle repeats.
+  if (cycle.start[entering] == safety::kGreen && enteringLamps != safety::kGreen)
+    starts.push_back(cycle.length);
+  double shortest = -1.0;
+  for (const double end : ends) {
+    double next = -1.0;
+    for (const double start : starts) {
+      const double gap = start >= end ? start - end : start + cycle.length - end;
+      if (next < 0.0 || gap < next)
+        next = gap;
+    }
+    if (next >= 0.0 && (shortest < 0.0 || next < shortest))
+      shortest = next;
+  }
+  return shortest;
+}
+
 Cycle CrossroadsCycle(const CrossroadsTiming& timing) {
   Cycle cycle;
   cycle.kind = junction::Kind::crossroads;

@@ -30,6 +30,11 @@ struct Cycle {
   std::uint8_t LampsAt(std::size_t head, double at) const;
 };
 
+// The intergreen the cycle gives from the end of `clearing`'s green to the next start of
+// `entering`'s green, the shortest over the cycle (taken as repeating); < 0 when one of the two
+// never shows green.
+double GivenIntergreen(const Cycle& cycle, std::size_t clearing, std::size_t entering);
+
 // The crossroads' fixed cycle: east-west's turn from all red, then north-south's.
 Cycle CrossroadsCycle(const CrossroadsTiming& timing);
 

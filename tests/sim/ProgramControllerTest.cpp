@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "control/SafetyRules.h"
+#include "control/SignalCycle.h"
 #include "control/SignalProgram.h"
 #include "sim/Simulation.h"
 
@@ -198,6 +199,37 @@ TEST(ProgramControllers, TheCrossingServesRequestsWhenItsProgramSays) {
   EXPECT_EQ(Changes(program, Kind::crossing,
                     {{1.0, sim::Input::request}, {34.5, sim::Input::request}}, 51.0),
             expected);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SignalCycle, IntergreensFromTheEndOfOneGreenToTheNextConflictingGreen) {
+  using programs::GivenIntergreen;
+  // Heads: cars N-S 0, cars E-W 1, pedestrians N-S 2, pedestrians E-W 3; crossing: cars 0,
+  // pedestrians 1.
+  const programs::Cycle classic = programs::CrossroadsCycle({});
+  EXPECT_DOUBLE_EQ(GivenIntergreen(classic, 1, 0), 3.0);  // amber 1, all red 1, red-amber 1
+  EXPECT_DOUBLE_EQ(GivenIntergreen(classic, 1, 2), 2.0);  // pedestrians start with red-amber
+  EXPECT_DOUBLE_EQ(GivenIntergreen(classic, 3, 0), 3.0);
+  EXPECT_DOUBLE_EQ(GivenIntergreen(classic, 0, 1), 3.0);  // across the end of the cycle
+
+  programs::CrossroadsTiming timing;
+  timing.eastWest = {1.0f, 12.0f, 3.0f, 2.0f, 8.0f};
+  timing.northSouth = {0.0f, 9.0f, 4.0f, 1.0f, 9.0f};
+  const programs::Cycle cycle = programs::CrossroadsCycle(timing);
+  EXPECT_DOUBLE_EQ(cycle.length, 32.0);
+  EXPECT_DOUBLE_EQ(GivenIntergreen(cycle, 1, 0), 5.0);
+  EXPECT_DOUBLE_EQ(GivenIntergreen(cycle, 3, 0), 10.0);
+  EXPECT_DOUBLE_EQ(GivenIntergreen(cycle, 0, 1), 6.0);
+  EXPECT_DOUBLE_EQ(GivenIntergreen(cycle, 0, 3), 5.0);
+  EXPECT_DOUBLE_EQ(GivenIntergreen(cycle, 2, 1), 6.0);
+
+  const programs::Cycle crossing = programs::CrossingCycle({});
+  EXPECT_DOUBLE_EQ(crossing.length, 14.0);
+  EXPECT_DOUBLE_EQ(GivenIntergreen(crossing, 0, 1), 2.0);  // amber 1, all red 1
+  EXPECT_DOUBLE_EQ(GivenIntergreen(crossing, 1, 0), 2.0);  // clearance 1, red-amber 1
 }
 
 }  // namespace
