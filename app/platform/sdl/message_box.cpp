@@ -28,7 +28,7 @@ constexpr int kNotShown = 1;
 const char* ownName = nullptr;
 
 // Shows the box in this process; SDL may fork here, where no other thread runs.
-int ShowHere(const char* caption, const char* text) {
+int ShowHere(const char* text, const char* caption) {
   const SDL_MessageBoxButtonData ok{
       SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "OK"};
   // Flags 0: no icon, like a box with only MB_OK.
@@ -73,7 +73,7 @@ std::optional<int> ServeIfAsked(int argc, char** argv) {
     // name; it keeps the program's.
     const char* slash = std::strrchr(argv[0], '/');
     prctl(PR_SET_NAME, slash != nullptr ? slash + 1 : argv[0]);
-    return ShowHere(argv[2], argv[3]);
+    return ShowHere(argv[3], argv[2]);
   }
   ownName = argc > 0 && argv[0] != nullptr ? argv[0] : "kreuzvia";
   return std::nullopt;
