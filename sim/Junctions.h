@@ -9,6 +9,7 @@
 
 #include "control/Lightsystem.h"
 #include "control/SafetyRules.h"
+#include "control/SignalCycle.h"
 #include "control/SignalProgram.h"
 #include "junction/Junction.h"
 
@@ -26,6 +27,8 @@ struct JunctionType {
   std::unique_ptr<Lightsystem> (*makeProgrammed)(const programs::SignalProgram& program) = nullptr;
   // What the controller's heads show; it must be one this row made.
   safety::SignalView (*read)(const Lightsystem& system) = nullptr;
+  // One cycle of the program's timing for this junction (one it covers).
+  programs::Cycle (*cycle)(const programs::SignalProgram& program) = nullptr;
   // What the rules expect of the program's sequence of aspects.
   safety::Expectations (*expect)(const programs::SignalProgram& program) = nullptr;
   // Appends every field that decides what the controller does next to `key`.

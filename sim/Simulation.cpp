@@ -181,7 +181,7 @@ void Simulation::Enter(junction::Kind kind) {
   history_.Clear(kind);
   watched_ = false;
   if (observer_ != nullptr)
-    observer_->Entered(kind, *system_);
+    observer_->Entered(kind, *system_, covered ? program : nullptr);
 }
 
 }  // namespace sim

@@ -24,8 +24,10 @@ class JunctionObserver {
   virtual ~JunctionObserver() = default;
   // `system` is about to be destroyed.
   virtual void Leaving(Lightsystem& system) = 0;
-  // `system` now runs junction `kind`; it has not notified anyone yet.
-  virtual void Entered(junction::Kind kind, Lightsystem& system) = 0;
+  // `system` now runs junction `kind` with `program`'s timing (null: the classic timing); it has
+  // not notified anyone yet.
+  virtual void Entered(junction::Kind kind, Lightsystem& system,
+                       const programs::SignalProgram* program) = 0;
 };
 
 struct Setup {

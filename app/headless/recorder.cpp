@@ -70,12 +70,41 @@ std::string FileExtension(const std::string& path) {
   return extension;
 }
 
+// Whether the program times a junction otherwise than the classic timing.
+bool OwnTiming(const programs::SignalProgram* program) {
+  if (program == nullptr)
+    return false;
+  for (const junction::Kind kind : junction::kKinds) {
+    if (programs::OwnTiming(*program, kind))
+      return true;
+  }
+  return false;
+}
+
 std::string Title(const ProgramOptions& options) {
   const junction::Description& junction = junction::Describe(options.system);
   char text[160];
   std::snprintf(text, sizeof text, "%s (%s), %g s at speed %g, frames of %g ms", junction.system,
                 junction.id, options.seconds, options.speed, options.frameMs);
-  return text;
+  const programs::SignalProgram* program = RunProgram();
+  return OwnTiming(program) ? text + (", program " + programs::NameWithNorm(*program)) : text;
+}
+
+// One cycle of every junction the run's program times with its own timing, below the run's plan.
+void AddCycles(PlanRecording& plan) {
+  const programs::SignalProgram* program = RunProgram();
+  if (!OwnTiming(program))
+    return;
+  for (const junction::Kind kind : junction::kKinds) {
+    if (!programs::OwnTiming(*program, kind))
+      continue;
+    const programs::Cycle cycle = sim::TypeOf(kind).cycle(*program);
+    char length[32];
+    std::snprintf(length, sizeof length, ": %g s", cycle.length);
+    plan.AddCycle(cycle, plan::IntergreensOf(cycle),
+                  "Cycle of " + programs::NameWithNorm(*program) + " at the " +
+                      junction::Describe(kind).title + length);
+  }
 }
 
 // Follows the renderer's lamp history from frame to frame and hands on what is new.
@@ -300,6 +329,8 @@ int RunRecorder(const ProgramOptions& unsorted, const std::array<sim::Controller
   std::unique_ptr<PlanRecording> plan;
   if (outputs.plan != nullptr)
     plan = std::make_unique<PlanRecording>(options.seconds, Title(options));
+  if (plan != nullptr)
+    AddCycles(*plan);
   HistoryReader reader(outputs.trace.get(), plan.get());
   reader.Header();
   const bool ran = RunFrames(options, program, reader, camera.get(), outputs);
