@@ -205,11 +205,15 @@ std::vector<ConflictArea> ConflictAreas(const Description& junction) {
 }
 
 bool Conflicting(const Description& junction, std::size_t a, std::size_t b) {
-  static const std::array<Matrix, 2> matrices{ConflictMatrix(kCrossing),
-                                              ConflictMatrix(kCrossroads)};
+  static const std::array<Matrix, kKinds.size()> matrices = [] {
+    std::array<Matrix, kKinds.size()> all{};
+    for (const Kind kind : kKinds)
+      all[static_cast<std::size_t>(kind)] = ConflictMatrix(Describe(kind));
+    return all;
+  }();
   if (a >= kMaxHeads || b >= kMaxHeads)
     return false;
-  return matrices[junction.kind == Kind::crossing ? 0 : 1][a][b];
+  return matrices[static_cast<std::size_t>(junction.kind)][a][b];
 }
 
 Approach ApproachTo(const Description& junction, std::size_t index, const Area& area) {

@@ -4,6 +4,7 @@
 // adds a row here, a description in junction/ and a display.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,8 @@ namespace sim {
 
 // Makes a controller in place of the real one; tests put in controllers that break the rules.
 using ControllerMaker = std::unique_ptr<Lightsystem> (*)();
+// A maker per junction, indexed by its kind's value; null: the real controller.
+using ControllerMakers = std::array<ControllerMaker, junction::kKinds.size()>;
 
 struct JunctionType {
   junction::Kind kind = junction::Kind::crossroads;

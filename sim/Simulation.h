@@ -36,7 +36,7 @@ struct Setup {
   // it outlives the simulation.
   const programs::SignalProgram* program = nullptr;
   // Controllers to make in place of the real ones, per junction (tests); null: the real one.
-  std::array<ControllerMaker, 2> makers{};
+  ControllerMakers makers{};
 };
 
 class Simulation {
@@ -115,7 +115,8 @@ class Simulation {
   bool watched_ = false;         // lastView_ belongs to the running controller
   long violations_ = 0;
   bool reportViolations_ = true;
-  std::array<bool, 2> toldClassic_{};  // per junction: said once that the program skips it
+  std::array<bool, junction::kKinds.size()>
+      toldClassic_{};  // per junction: said once that the program skips it
 };
 
 }  // namespace sim

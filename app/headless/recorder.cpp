@@ -302,7 +302,7 @@ bool FinishOutputs(const ProgramOptions& options, Outputs& outputs, PlanRecordin
 
 }  // namespace
 
-int RunRecorder(const ProgramOptions& unsorted, const std::array<sim::ControllerMaker, 2>& makers) {
+int RunRecorder(const ProgramOptions& unsorted, const sim::ControllerMakers& makers) {
   const ProgramOptions options = SortedShots(unsorted);
   Outputs outputs;
   if (!OpenOutputs(options, outputs))
