@@ -31,7 +31,7 @@ struct Parameters {
   double desiredSpeed = 50.0 / 3.6;  // v0, m/s
   double timeGap = 1.0;              // T, s
   double acceleration = 1.5;         // a, m/s²
-  double deceleration = 2.0;         // b, comfortable deceleration, m/s²
+  double deceleration = 2.5;         // b, comfortable deceleration, m/s²
   double minimumGap = 2.0;           // s0, m
   double exponent = 4.0;             // delta
   double length = 4.5;               // vehicle length, m

@@ -193,6 +193,7 @@ void Traffic::Advance(double until, const safety::SignalView& signals) {
 }
 
 void Traffic::ReadSignals(const safety::SignalView& signals) {
+  const bool wasOn = SignalsOn();
   mode_ = signals.mode;
   for (std::size_t head = 0; head < junction_->HeadCount(); ++head) {
     HeadSignal& signal = heads_[head];
@@ -200,6 +201,9 @@ void Traffic::ReadSignals(const safety::SignalView& signals) {
     // The lamps changed when the frame before ended.
     if ((lamps & safety::kRed) != 0 && (!seenSignals_ || (signal.lamps & safety::kRed) == 0))
       signal.redSince = lastUntil_;
+    const bool amberNow = SignalsOn() && lamps == safety::kAmber && signal.lamps != lamps;
+    const bool darkNow = !SignalsOn() && (wasOn || !seenSignals_);
+    signal.deciding = signal.deciding || amberNow || darkNow;
     signal.lamps = lamps;
   }
   seenSignals_ = true;
@@ -211,6 +215,8 @@ void Traffic::Step(double t) {
     Enter(lane, t);
     Decide(lane);
   }
+  for (HeadSignal& signal : heads_)
+    signal.deciding = false;
   if (!SignalsOn())
     GrantPassage(t);
   for (LaneState& lane : lanes_) {
@@ -283,8 +289,9 @@ void Traffic::Enter(LaneState& lane, double t) {
 }
 
 void Traffic::Decide(LaneState& lane) {
-  const std::uint8_t lamps = Lamps(lane.lane->head);
-  const double b = parameters_.deceleration;
+  const std::size_t head = lane.lane->head;
+  const std::uint8_t lamps = Lamps(head);
+  const Parameters& p = parameters_;
   for (Vehicle& vehicle : lane.vehicles) {
     if (vehicle.passedLine)
       continue;
@@ -296,12 +303,20 @@ void Traffic::Decide(LaneState& lane) {
       // Held up before the line: it does not start against the signal.
       vehicle.intent = Intent::stop;
     }
-    if (vehicle.intent != Intent::none)
-      continue;
-    const bool amber = lamps == safety::kAmber || !SignalsOn();
-    const double distance = lane.stopFront - vehicle.front;
-    const bool canStop = vehicle.speed * vehicle.speed <= 2.0 * b * distance;
-    vehicle.intent = amber && !canStop ? Intent::go : Intent::stop;
+    const double v2 = vehicle.speed * vehicle.speed;
+    const double toStop = lane.stopFront - vehicle.front;
+    const bool canStop = vehicle.front <= lane.stopFront + kStopMargin &&
+                         v2 <= 2.0 * p.emergencyDeceleration * std::max(0.0, toStop);
+    if (heads_[head].deciding) {
+      // The onset of amber, or the signals going dark: it stops if it can do so before the line
+      // at the comfortable deceleration (and before a crosswalk it must keep clear at all);
+      // otherwise it drives on. Decided once.
+      const bool comfortable = v2 <= 2.0 * p.deceleration * (lane.lane->stopLine - vehicle.front);
+      vehicle.intent = canStop && comfortable ? Intent::stop : Intent::go;
+    } else if (vehicle.intent == Intent::none) {
+      // Came up after the onset: it stops, braking as hard as it must.
+      vehicle.intent = canStop ? Intent::stop : Intent::go;
+    }
   }
 }
 
@@ -407,8 +422,9 @@ double Traffic::Acceleration(const LaneState& lane, std::size_t index) const {
   const auto standing = [&](double stopAt) {
     return Idm(p, v, stopAt + p.minimumGap - vehicle.front, v);
   };
-  const auto canStopBefore = [&](double stopAt) {
-    return v * v <= 2.0 * p.emergencyDeceleration * std::max(0.0, stopAt - vehicle.front);
+  // Whether it can still stop before `edge` at its hardest braking.
+  const auto canStopBefore = [&](double edge) {
+    return v * v <= 2.0 * p.emergencyDeceleration * std::max(0.0, edge - vehicle.front);
   };
   double acceleration = Idm(p, v, kInfinity, 0.0);
   const Vehicle* leader = index > 0 ? &lane.vehicles[index - 1] : nullptr;
@@ -425,7 +441,7 @@ double Traffic::Acceleration(const LaneState& lane, std::size_t index) const {
   // Crosswalks ahead with pedestrians on them.
   for (const Span& walk : lane.crosswalks) {
     const double stopAt = walk.near - kStopMargin;
-    if (vehicle.front < walk.near && Walkers(walk.area) && canStopBefore(stopAt))
+    if (vehicle.front < walk.near && Walkers(walk.area) && canStopBefore(walk.near))
       acceleration = std::min(acceleration, standing(stopAt));
   }
   // Stretches it could not clear behind a slow car ahead.
@@ -433,7 +449,7 @@ double Traffic::Acceleration(const LaneState& lane, std::size_t index) const {
     const double room = leader->front - 2.0 * p.length - p.minimumGap;
     for (const Span& clear : lane.keepClear) {
       const double stopAt = clear.near - kStopMargin;
-      if (vehicle.front < clear.near && room < clear.far && canStopBefore(stopAt))
+      if (vehicle.front < clear.near && room < clear.far && canStopBefore(clear.near))
         acceleration = std::min(acceleration, standing(stopAt));
     }
   }

@@ -152,6 +152,7 @@ class Traffic {
   struct HeadSignal {
     std::uint8_t lamps = 0;
     double redSince = 0.0;
+    bool deciding = false;  // amber began, or the signals went dark: cars decide in the next step
   };
 
   struct AreaState {
