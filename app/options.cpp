@@ -174,6 +174,19 @@ CLI::Validator Within(double low, double high, bool withLow) {
       "", "");
 }
 
+// A check that the option is a whole number from 0, in digits only (the unsigned conversion would
+// take "-3" for a huge number).
+CLI::Validator WholeNumber() {
+  return CLI::Validator(
+      [](const std::string& text) -> std::string {
+        const std::string_view digits = Trimmed(text);
+        const bool ok = !digits.empty() && digits.size() <= 19 &&
+                        digits.find_first_not_of("0123456789") == std::string_view::npos;
+        return ok ? std::string() : "expected a whole number from 0 to 9999999999999999999";
+      },
+      "", "");
+}
+
 // Highest --max-fps accepted: far beyond any display, low enough to be a plain number.
 constexpr int kMaxFramesPerSecond = 10000;
 
@@ -251,7 +264,8 @@ void DeclareTrafficOptions(CLI::App& app, ProgramOptions& options) {
                         "Draw the arrivals from seed N; the same seed gives the same run "
                         "(default: " +
                             std::to_string(options.demand.seed) + ").")
-             ->type_name("N"));
+             ->type_name("N")
+             ->check(WholeNumber()));
   const auto output = [&](CLI::Option* option) {
     option->needs(traffic);
     option->needs("--headless");

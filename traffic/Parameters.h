@@ -16,8 +16,8 @@ enum class Arrivals : std::uint8_t {
 };
 
 struct Demand {
-  double carsPerHour = 400.0;        // per approach (lane entering the junction)
-  double pedestriansPerHour = 60.0;  // per side of each crosswalk
+  double carsPerHour = 300.0;        // per approach (lane entering the junction)
+  double pedestriansPerHour = 30.0;  // per side of each crosswalk
   std::uint64_t seed = 20240611;     // the same seed gives the same run
   Arrivals arrivals = Arrivals::poisson;
 };
