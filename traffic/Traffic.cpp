@@ -345,8 +345,11 @@ void Traffic::GrantPassage(double t) {
     }
     return t;
   };
-  std::stable_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(count),
-                   [&](std::size_t a, std::size_t b) { return waited(a) < waited(b); });
+  // Insertion sort: stable, and without the buffer std::stable_sort would allocate.
+  for (std::size_t k = 1; k < count; ++k) {
+    for (std::size_t j = k; j > 0 && waited(order[j]) < waited(order[j - 1]); --j)
+      std::swap(order[j], order[j - 1]);
+  }
   for (std::size_t k = 0; k < count; ++k) {
     if (!MayPass(order[k]))
       continue;

@@ -140,8 +140,7 @@ TEST(Recorder, ABrokenControllerIsReportedAndEndsTheRunWithThree) {
   ProgramOptions options = Options(kCrossroads, 3.0, 125.0, {});
   options.trace = folder / "trace.csv";
   ::testing::internal::CaptureStderr();
-  const int status =
-      headless::RunRecorder(options, {nullptr, fake::MakeBothDirectionsGreen});
+  const int status = headless::RunRecorder(options, {nullptr, fake::MakeBothDirectionsGreen});
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(status, 3);
   EXPECT_EQ(err.rfind("kreuzvia: safety rule broken at 1.125 s: N-S and E-W", 0), 0u) << err;
@@ -197,8 +196,9 @@ TEST(Recorder, TheSameInputsGiveTheSameBytes) {
 TEST(Recorder, WithTrafficTheSameInputsGiveTheSameRoadUsersAndAJsonSummary) {
   Folder folder;
   // Both junctions, the crossing with its pedestrians' requests, and the lights off for a while.
-  const std::string run = "--headless --traffic --cars 500 --pedestrians 120 --seconds 900 "
-                          "--speed 10 --keys 'S@300,O@500,A@520' --trace /dev/null ";
+  const std::string run =
+      "--headless --traffic --cars 500 --pedestrians 120 --seconds 900 "
+      "--speed 10 --keys 'S@300,O@500,A@520' --trace /dev/null ";
   for (const char* n : {"1", "2"}) {
     const int status = Program(run + "--vehicles " + folder / "v" + n + ".csv --summary " +
                                folder / "s" + n + ".json");
@@ -230,7 +230,8 @@ TEST(Recorder, WithTrafficTheSameInputsGiveTheSameRoadUsersAndAJsonSummary) {
       "    los = \"ABCDEF\"[sum(d > l for l in (10, 20, 35, 55, 80))]\n"
       "    assert a[\"level_of_service\"] == los, a\n"
       "    assert a[\"vehicles\"] > 0 and a[\"queue_95_m\"] >= a[\"queue_95_vehicles\"]\n"
-      "' " + folder / "s1.json";
+      "' " +
+      folder / "s1.json";
   EXPECT_EQ(std::system(check.c_str()), 0) << summary;
 }
 

@@ -210,9 +210,8 @@ TEST(CommandLine, MalformedRecorderOptionsAreUsageErrorsNamingTheItem) {
 }
 
 TEST(CommandLine, TrafficOptionsAreReadIntoTheDemand) {
-  const Outcome outcome =
-      Parse({"--headless", "--traffic", "--cars", "450", "--pedestrians", "0", "--seed", "99",
-             "--vehicles", "v.csv", "--summary", "-"});
+  const Outcome outcome = Parse({"--headless", "--traffic", "--cars", "450", "--pedestrians", "0",
+                                 "--seed", "99", "--vehicles", "v.csv", "--summary", "-"});
   ASSERT_FALSE(outcome.commandLine.exitStatus.has_value()) << outcome.err;
   const ProgramOptions& o = outcome.commandLine.options;
   EXPECT_TRUE(o.traffic);
