@@ -53,15 +53,24 @@ void DeclareDesktopOptions(CLI::App& app, ProgramOptions& options) {
          "--fullscreen-desktop", [&options] { options.display = DisplayMode::fullscreenDesktop; },
          "Fill the screen at the desktop's own resolution; the picture is scaled to fit.")
       ->excludes(window);
+  std::vector<std::string> names;
+  for (const junction::Kind kind : junction::kKinds)
+    names.push_back(junction::Describe(kind).id);
+  std::sort(names.begin(), names.end());
+  std::string choices;
+  for (const std::string& name : names)
+    choices += (choices.empty() ? "" : "|") + name;
   app.add_option_function<std::string>(
          "--system",
          [&options](const std::string& name) {
-           options.system =
-               name == "crossing" ? LightSystemKind::crossing : LightSystemKind::crossroads;
+           for (const junction::Kind kind : junction::kKinds) {
+             if (name == junction::Describe(kind).id)
+               options.system = kind;
+           }
          },
          "The light system to start with (default: crossroads).")
-      ->check(CLI::IsMember({"crossing", "crossroads"}).description(""))
-      ->type_name("crossing|crossroads");
+      ->check(CLI::IsMember(names).description(""))
+      ->type_name(choices);
   app.add_option("--data", options.dataDir, "Read the models/ and textures/ in DIR.")
       ->check(CLI::Validator(CLI::ExistingDirectory).description(""))
       ->type_name("DIR");

@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-// The light system the program starts with.
-enum class LightSystemKind { crossroads, crossing };
+#include "junction/Junction.h"
 
 // A key the recorder presses for one frame, at the first frame whose clock reaches `time`.
 // `key` is 'R', 'O', 'A', 'B', 'S', '+' (Num+), '-' (Num-) or '0' (Num0).
@@ -34,7 +33,7 @@ enum class DisplayMode {
 struct ProgramOptions {
   // The desktop program: display, first system, where the models and textures are.
   DisplayMode display = DisplayMode::fullscreen;
-  LightSystemKind system = LightSystemKind::crossroads;
+  junction::Kind system = junction::Kind::crossroads;
   std::string dataDir;  // --data; empty when not given
   // Frame rate: by default frames follow one another as fast as they can be drawn.
   int maxFps = 0;      // --max-fps N: at most N frames per second, sleeping in between; 0: no limit

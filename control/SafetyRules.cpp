@@ -7,32 +7,12 @@
 namespace safety {
 namespace {
 
-struct HeadNames {
-  const char* label;
-  const char* id;
-  bool traffic;
-};
-
-constexpr std::array<HeadNames, 2> kCrossingHeads = {{
-    {"Cars", "cars", true},
-    {"Pedestrians", "pedestrians", false},
-}};
-
-constexpr std::array<HeadNames, 4> kCrossroadsHeads = {{
-    {"Cars N-S", "cars_ns", true},
-    {"Cars E-W", "cars_ew", true},
-    {"Pedestrians N-S", "pedestrians_ns", false},
-    {"Pedestrians E-W", "pedestrians_ew", false},
-}};
-
 // Indexed by the lamp bits: red 4, amber 2, green 1.
 constexpr std::array<const char*, 8> kAspectNames = {
     "dark", "green", "amber", "amber_green", "red", "red_green", "red_amber", "red_amber_green"};
 
-const HeadNames& Names(Kind kind, std::size_t head) {
-  if (kind == Kind::crossing)
-    return kCrossingHeads[head < kCrossingHeads.size() ? head : 0];
-  return kCrossroadsHeads[head < kCrossroadsHeads.size() ? head : 0];
+const char* LabelOf(const SignalView& view, std::size_t head) {
+  return junction::Describe(view.kind).heads[head].label;
 }
 
 bool Lit(const Lamp* lamp) {
@@ -62,8 +42,8 @@ bool ValidTrafficAspect(std::uint8_t lamps) {
 
 std::string HeadRule(const SignalView& view, std::size_t head) {
   const std::uint8_t lamps = view.lamps[head];
-  const char* label = HeadLabel(view.kind, head);
-  if (IsTrafficHead(view.kind, head)) {
+  const char* label = LabelOf(view, head);
+  if (junction::Describe(view.kind).IsTraffic(head)) {
     if (!ValidTrafficAspect(lamps))
       return std::string(label) + " shows " + AspectName(lamps) + ", no aspect of a traffic head";
   } else if ((lamps & (kRed | kGreen)) == (kRed | kGreen) || (lamps & kAmber) != 0) {
@@ -81,50 +61,44 @@ bool AtRest(const SignalView& view, std::size_t d) {
   return view.lamps[d] == kRed && view.lamps[d + 2] == kRed;
 }
 
+// Two heads whose road users' paths cross, both showing other than red.
+std::string ConflictRule(const SignalView& view) {
+  const junction::Description& junction = junction::Describe(view.kind);
+  for (std::size_t a = 0; a < junction.HeadCount(); ++a) {
+    for (std::size_t b = a + 1; b < junction.HeadCount(); ++b) {
+      if (view.lamps[a] != kRed && view.lamps[b] != kRed && junction::Conflicting(junction, a, b)) {
+        return std::string(LabelOf(view, a)) + " " + AspectName(view.lamps[a]) + " and " +
+               LabelOf(view, b) + " " + AspectName(view.lamps[b]) + " at once: their paths cross";
+      }
+    }
+  }
+  return {};
+}
+
 std::string CrossroadsRule(const SignalView& view) {
   if (AtRest(view, 0) || AtRest(view, 1))
     return {};
   return "N-S and E-W show other than red at once (" + DescribeLamps(view) + ")";
 }
 
-std::string CrossingRule(const SignalView& view) {
-  if ((view.lamps[1] & kGreen) != 0 && view.lamps[0] != kRed)
-    return std::string("Pedestrians green while the cars show ") + AspectName(view.lamps[0]);
-  return {};
-}
-
-std::string SuccessionRule(Kind kind, std::size_t head, std::uint8_t before, std::uint8_t after) {
+std::string SuccessionRule(const char* label, std::uint8_t before, std::uint8_t after,
+                           bool redAmber) {
   if (before == after)
     return {};
-  const char* label = HeadLabel(kind, head);
+  if (before == kGreen && after != kAmber)
+    return std::string(label) + " " + AspectName(after) + " straight after green, not amber";
   if (after == kAmber && before != kGreen)
     return std::string(label) + " amber after " + AspectName(before) + ", not after green";
   if (after == kRedAmber && before != kRed)
     return std::string(label) + " red_amber after " + AspectName(before) + ", not after red";
+  if (after == kGreen && before != (redAmber ? kRedAmber : kRed)) {
+    return std::string(label) + " green after " + AspectName(before) + ", not after " +
+           (redAmber ? "red_amber" : "red");
+  }
   return {};
 }
 
 }  // namespace
-
-std::size_t HeadCount(Kind kind) {
-  return kind == Kind::crossing ? kCrossingHeads.size() : kCrossroadsHeads.size();
-}
-
-bool IsTrafficHead(Kind kind, std::size_t head) {
-  return Names(kind, head).traffic;
-}
-
-const char* HeadLabel(Kind kind, std::size_t head) {
-  return Names(kind, head).label;
-}
-
-const char* HeadId(Kind kind, std::size_t head) {
-  return Names(kind, head).id;
-}
-
-const char* KindId(Kind kind) {
-  return kind == Kind::crossing ? "crossing" : "crossroads";
-}
 
 const char* AspectName(std::uint8_t lamps) {
   return kAspectNames[lamps & 7u];
@@ -132,17 +106,17 @@ const char* AspectName(std::uint8_t lamps) {
 
 std::string DescribeLamps(const SignalView& view) {
   std::string out;
-  for (std::size_t head = 0; head < HeadCount(view.kind); ++head) {
+  for (std::size_t head = 0; head < junction::Describe(view.kind).HeadCount(); ++head) {
     if (!out.empty())
       out += ", ";
-    out += std::string(HeadLabel(view.kind, head)) + " " + AspectName(view.lamps[head]);
+    out += std::string(LabelOf(view, head)) + " " + AspectName(view.lamps[head]);
   }
   return out;
 }
 
 SignalView ReadSignals(const System1T1P& crossing) {
   SignalView view;
-  view.kind = Kind::crossing;
+  view.kind = junction::Kind::crossing;
   view.mode = ModeOf(crossing);
   view.lamps[0] = Lamps(*crossing.get_traflight());
   view.lamps[1] = Lamps(*crossing.get_pedlight());
@@ -151,7 +125,7 @@ SignalView ReadSignals(const System1T1P& crossing) {
 
 SignalView ReadSignals(const System2T2P& crossroads) {
   SignalView view;
-  view.kind = Kind::crossroads;
+  view.kind = junction::Kind::crossroads;
   view.mode = ModeOf(crossroads);
   view.lamps[0] = Lamps(*crossroads.get_traflightNS());
   view.lamps[1] = Lamps(*crossroads.get_traflightEW());
@@ -161,33 +135,39 @@ SignalView ReadSignals(const System2T2P& crossroads) {
 }
 
 std::string CheckSignals(const SignalView& view) {
-  for (std::size_t head = 0; head < HeadCount(view.kind); ++head) {
+  for (std::size_t head = 0; head < junction::Describe(view.kind).HeadCount(); ++head) {
     std::string broken = HeadRule(view, head);
     if (!broken.empty())
       return broken;
   }
   if (view.mode != Mode::on)
     return {};
-  return view.kind == Kind::crossroads ? CrossroadsRule(view) : CrossingRule(view);
+  std::string broken = view.kind == junction::Kind::crossroads ? CrossroadsRule(view) : "";
+  return broken.empty() ? ConflictRule(view) : broken;
 }
 
-std::string CheckChange(const SignalView& before, const SignalView& after) {
+std::string CheckChange(const SignalView& before, const SignalView& after,
+                        const Expectations& expected) {
   if (before.kind != after.kind || before.mode != Mode::on || after.mode != Mode::on)
     return {};
-  for (std::size_t head = 0; head < HeadCount(after.kind); ++head) {
-    if (!IsTrafficHead(after.kind, head))
+  const junction::Description& junction = junction::Describe(after.kind);
+  for (std::size_t head = 0; head < junction.HeadCount(); ++head) {
+    if (!junction.IsTraffic(head))
       continue;
-    std::string broken = SuccessionRule(after.kind, head, before.lamps[head], after.lamps[head]);
+    const bool redAmber = (expected.withoutRedAmber & (1u << head)) == 0;
+    std::string broken =
+        SuccessionRule(LabelOf(after, head), before.lamps[head], after.lamps[head], redAmber);
     if (!broken.empty())
       return broken;
   }
   return {};
 }
 
-std::string CheckTransition(const SignalView& before, const SignalView& after) {
+std::string CheckTransition(const SignalView& before, const SignalView& after,
+                            const Expectations& expected) {
   std::string broken = CheckSignals(after);
   if (broken.empty())
-    broken = CheckChange(before, after);
+    broken = CheckChange(before, after, expected);
   return broken;
 }
 

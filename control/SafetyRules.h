@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "junction/Junction.h"
+
 class System1T1P;
 class System2T2P;
 
@@ -19,34 +21,28 @@ inline constexpr std::uint8_t kAmber = 2;
 inline constexpr std::uint8_t kRed = 4;
 inline constexpr std::uint8_t kRedAmber = kRed | kAmber;
 
-// Which light system a view belongs to.
-enum class Kind : std::uint8_t { crossing, crossroads };
+// Which junction a view belongs to.
+using Kind = junction::Kind;
 // Whether the system is switched on, switched off or blinking.
 enum class Mode : std::uint8_t { on, off, blinking };
 
-// The most heads a system has.
-inline constexpr std::size_t kMaxHeads = 4;
-
-// What a system shows. Heads in this order: crossing cars, pedestrians; crossroads cars N-S,
-// cars E-W, pedestrians N-S, pedestrians E-W. Unused heads stay dark.
+// What a system shows, head by head in the order of its junction's description (crossing: cars,
+// pedestrians; crossroads: cars N-S, cars E-W, pedestrians N-S, pedestrians E-W). Unused heads
+// stay dark.
 struct SignalView {
-  Kind kind = Kind::crossroads;
+  junction::Kind kind = junction::Kind::crossroads;
   Mode mode = Mode::on;
-  std::array<std::uint8_t, kMaxHeads> lamps{};
+  std::array<std::uint8_t, junction::kMaxHeads> lamps{};
 
   bool operator==(const SignalView&) const = default;
 };
 
-// How many heads a system of `kind` has.
-std::size_t HeadCount(Kind kind);
-// Whether the head is a traffic head (red, amber, green) rather than a pedestrian one.
-bool IsTrafficHead(Kind kind, std::size_t head);
-// The head's name as the signal plan labels it, e.g. "Cars N-S".
-const char* HeadLabel(Kind kind, std::size_t head);
-// The head's name in a trace, e.g. "cars_ns".
-const char* HeadId(Kind kind, std::size_t head);
-// The system's name in a trace: "crossing" or "crossroads".
-const char* KindId(Kind kind);
+// What the rules need to know of the signal program besides the lamps: which traffic heads go
+// from red straight to green (one bit per head), where the program has no red-amber.
+struct Expectations {
+  std::uint8_t withoutRedAmber = 0;
+};
+
 // A head's aspect by name: "dark", or its lit lamps joined with '_' ("red", "red_amber", "green",
 // "amber"; combinations no head may show are named the same way, e.g. "red_green").
 const char* AspectName(std::uint8_t lamps);
@@ -63,15 +59,20 @@ SignalView ReadSignals(const System2T2P& crossroads);
 // - while the system is off or blinking, nothing is green;
 // - crossroads, while on: a direction shows anything but red alone (cars not red alone or its
 //   pedestrians not red alone) only while the other direction shows red alone;
-// - crossing, while on: the pedestrians see green only while the cars have red alone.
+// - while on, two heads whose road users' paths cross never show other than red together (at the
+//   crossing: the pedestrians see green only while the cars have red alone).
 std::string CheckSignals(const SignalView& view);
 
 // Empty while a change from `before` to `after` keeps the order of the traffic aspects; otherwise
-// the rule it breaks: while the system stays on, a traffic head's amber follows its green, and its
-// red and amber follows its red.
-std::string CheckChange(const SignalView& before, const SignalView& after);
+// the rule it breaks. While the system stays on, a traffic head
+// - leaves green only for amber, never straight for red or dark;
+// - shows amber only after green, and red and amber only after red;
+// - shows green only after red and amber, or after red where `expected` says it has none.
+std::string CheckChange(const SignalView& before, const SignalView& after,
+                        const Expectations& expected = {});
 
 // Every rule on a change: CheckSignals on `after`, then CheckChange; empty when none is broken.
-std::string CheckTransition(const SignalView& before, const SignalView& after);
+std::string CheckTransition(const SignalView& before, const SignalView& after,
+                            const Expectations& expected = {});
 
 }  // namespace safety

@@ -36,13 +36,15 @@ class System1T1P : public Lightsystem {
   // The light currently being cycled.
   phase1t1p get_phase() const { return phase; }
 
- private:
+ protected:
   // Advances the light of the current phase; green for the cars is held until a request.
   void MoveCurrentLight();
   // Hands over to the other light once both are red and the handover is wanted.
   void ChangePhase();
 
+  phase1t1p phase = phaseoff;
+
+ private:
   std::unique_ptr<PedestrianLight> pedlight;
   std::unique_ptr<TrafficLight> traflight;
-  phase1t1p phase = phaseoff;
 };

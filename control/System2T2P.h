@@ -40,6 +40,9 @@ class System2T2P : public Lightsystem {
   // The direction that runs.
   phase2t2p get_phase() const { return phase; }
 
+ protected:
+  phase2t2p phase = phaseoff;
+
  private:
   // Advances one direction's lights; returns whether its cars now have green.
   bool AdvanceDirection(TrafficLight& traffic, PedestrianLight& pedestrian);
@@ -48,5 +51,4 @@ class System2T2P : public Lightsystem {
   std::unique_ptr<TrafficLight> traflightNS;
   std::unique_ptr<PedestrianLight> pedlightEW;
   std::unique_ptr<TrafficLight> traflightEW;
-  phase2t2p phase = phaseoff;
 };

@@ -352,16 +352,10 @@ void LayOutLive(const SignalHistory& history, double now, bool paused, int width
     const SignalHistory::Changes& changes = history.Head(h);
     const std::size_t n = SegmentsOf(changes, from, now, scratch.segments[h].data());
     Row& row = scratch.rows[h];
-    row.label = safety::HeadLabel(history.Kind(), h);
+    row.label = junction::Describe(history.Kind()).heads[h].label;
     row.segments = std::span<const Segment>(scratch.segments[h].data(), n);
     row.current = changes.Empty() ? -1.0 : now - changes.Back().time;
-    row.wait = -1.0;
-    const bool pedestrians =
-        history.Kind() == safety::Kind::crossing && !safety::IsTrafficHead(history.Kind(), h);
-    if (pedestrians && history.Waiting())
-      row.wait = now - history.RequestTime();
-    else if (pedestrians && history.HasLastWait())
-      row.wait = history.LastWait();
+    row.wait = history.ShowsWait(h) ? history.Wait(now) : -1.0;
   }
   const std::size_t marks = Within(history.KeyMarks(), from, now, scratch.marks.data(),
                                    [](const Mark& m) { return m.time; });

@@ -86,8 +86,8 @@ std::size_t SegmentsOf(const SignalHistory::Changes& changes, double from, doubl
 
 // The live panel's working memory: the segments of every head, kept between frames.
 struct LiveScratch {
-  std::array<std::array<Segment, SignalHistory::kChanges>, safety::kMaxHeads> segments{};
-  std::array<Row, safety::kMaxHeads> rows{};
+  std::array<std::array<Segment, SignalHistory::kChanges>, junction::kMaxHeads> segments{};
+  std::array<Row, junction::kMaxHeads> rows{};
   std::array<Mark, SignalHistory::kMarks> marks{};
   std::array<double, SignalHistory::kViolations> violations{};
 };

@@ -2,14 +2,8 @@
 #include "plan/SignalHistory.h"
 
 namespace plan {
-namespace {
 
-// The crossing's pedestrian head.
-constexpr std::size_t kCrossingPedestrians = 1;
-
-}  // namespace
-
-void SignalHistory::Clear(safety::Kind kind) {
+void SignalHistory::Clear(junction::Kind kind) {
   kind_ = kind;
   for (Changes& head : heads_)
     head.Clear();
@@ -35,10 +29,22 @@ void SignalHistory::Record(double now, const safety::SignalView& view) {
 
 void SignalHistory::MarkKey(double now, char key) {
   marks_.Push(Mark{now, key});
-  if (key != 'R' || kind_ != safety::Kind::crossing || waiting_ || PedestriansGreen())
+  if (key != 'R' || !junction::Describe(kind_).requests || waiting_ || PedestriansGreen())
     return;
   waiting_ = true;
   requestTime_ = now;
+}
+
+double SignalHistory::Wait(double now) const {
+  if (waiting_)
+    return now - requestTime_;
+  return hasLastWait_ ? lastWait_ : -1.0;
+}
+
+bool SignalHistory::ShowsWaitOf(junction::Kind kind, std::size_t head) {
+  const junction::Description& junction = junction::Describe(kind);
+  return junction.requests && head < junction.HeadCount() &&
+         junction.heads[head].stream == junction::Stream::pedestrians;
 }
 
 void SignalHistory::MarkViolation(double now) {
@@ -46,10 +52,17 @@ void SignalHistory::MarkViolation(double now) {
 }
 
 bool SignalHistory::PedestriansGreen() const {
-  if (kind_ != safety::Kind::crossing)
+  const junction::Description& junction = junction::Describe(kind_);
+  if (!junction.requests)
     return false;
-  const Changes& pedestrians = heads_[kCrossingPedestrians];
-  return !pedestrians.Empty() && (pedestrians.Back().lamps & safety::kGreen) != 0;
+  for (std::size_t head = 0; head < junction.HeadCount(); ++head) {
+    const Changes& changes = heads_[head];
+    if (junction.heads[head].stream == junction::Stream::pedestrians && !changes.Empty() &&
+        (changes.Back().lamps & safety::kGreen) != 0) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace plan

@@ -65,35 +65,41 @@ class SignalHistory {
   using Violations = Ring<double, kViolations>;
 
   // Forgets everything: the plan of a system of `kind` starts anew with the next Record.
-  void Clear(safety::Kind kind);
+  void Clear(junction::Kind kind);
   // Takes what the heads show at `now` and appends a change for each head whose lamps differ from
   // its last change (every head on the first call after Clear).
   void Record(double now, const safety::SignalView& view);
-  // Marks a key that acted at `now`. On the crossing, a request made while the pedestrians do not
-  // see green starts their wait, unless one is already running.
+  // Marks a key that acted at `now`. Where pedestrians ask for green, a request made while they do
+  // not see green starts their wait, unless one is already running.
   void MarkKey(double now, char key);
   // Marks a moment at which a safety rule was broken.
   void MarkViolation(double now);
 
-  safety::Kind Kind() const { return kind_; }
-  std::size_t Heads() const { return safety::HeadCount(kind_); }
+  junction::Kind Kind() const { return kind_; }
+  std::size_t Heads() const { return junction::Describe(kind_).HeadCount(); }
   const Changes& Head(std::size_t head) const { return heads_[head]; }
   const Marks& KeyMarks() const { return marks_; }
   const Violations& ViolationMarks() const { return violations_; }
 
-  // The crossing's pedestrians are waiting since a request at RequestTime().
+  // The pedestrians who asked for green are waiting since a request at RequestTime().
   bool Waiting() const { return waiting_; }
   double RequestTime() const { return requestTime_; }
   // The wait from the last served request to the pedestrians' green, once one was served.
   bool HasLastWait() const { return hasLastWait_; }
   double LastWait() const { return lastWait_; }
+  // The wait the plan shows at `now`: the running one, else the last served one; < 0 for none.
+  double Wait(double now) const;
+  // Whether the plan shows the wait beside head `head`: a pedestrian head of a junction where
+  // pedestrians ask for green.
+  bool ShowsWait(std::size_t head) const { return ShowsWaitOf(kind_, head); }
+  static bool ShowsWaitOf(junction::Kind kind, std::size_t head);
 
  private:
-  // Whether the crossing's pedestrians see green in the last recorded change.
+  // Whether pedestrians who ask for green see green in the last recorded change.
   bool PedestriansGreen() const;
 
-  safety::Kind kind_ = safety::Kind::crossroads;
-  std::array<Changes, safety::kMaxHeads> heads_{};
+  junction::Kind kind_ = junction::Kind::crossroads;
+  std::array<Changes, junction::kMaxHeads> heads_{};
   Marks marks_;
   Violations violations_;
   bool waiting_ = false;

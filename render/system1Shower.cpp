@@ -5,6 +5,7 @@
 
 #include "app/CRender.h"
 #include "control/System1T1P.h"
+#include "junction/Junction.h"
 #include "render/SceneFrame.h"
 
 namespace {
@@ -30,7 +31,9 @@ constexpr std::array<Placement, 4> kPlacements = {{
 }  // namespace
 
 system1Shower::system1Shower(IDirect3DDevice9* target, int width, int height) : device(target) {
-  street = std::make_unique<C3DStreet>(device, 0.0f, 22.0f);
+  const junction::Point place = junction::Describe(junction::Kind::crossing).street;
+  street =
+      std::make_unique<C3DStreet>(device, static_cast<float>(place.x), static_cast<float>(place.z));
   text = std::make_unique<CText>(device, width, height);
   trafficmodel = std::make_unique<C3DTrafficLight>(device);
   pedmodel = std::make_unique<C3DPedLight>(device);

@@ -5,6 +5,7 @@
 
 #include "app/CRender.h"
 #include "control/System2T2P.h"
+#include "junction/Junction.h"
 #include "render/SceneFrame.h"
 
 namespace {
@@ -37,7 +38,9 @@ constexpr std::array<Placement, 12> kPlacements = {{
 }  // namespace
 
 system2Shower::system2Shower(IDirect3DDevice9* target, int width, int height) : device(target) {
-  street = std::make_unique<C3DStreet>(device, 0.0f, 0.0f);
+  const junction::Point place = junction::Describe(junction::Kind::crossroads).street;
+  street =
+      std::make_unique<C3DStreet>(device, static_cast<float>(place.x), static_cast<float>(place.z));
   trafficmodelEW = std::make_unique<C3DTrafficLight>(device);
   trafficmodelNS = std::make_unique<C3DTrafficLight>(device);
   pedmodelNS = std::make_unique<C3DPedLight>(device);

@@ -4,10 +4,10 @@
 #include "app/platform/win32.h"
 #include "render/platform/null/null_graphics.h"
 
-HeadlessProgram::HeadlessProgram(SystemMakers makers, WindowBackend* windows) : keys_(windows) {
+HeadlessProgram::HeadlessProgram(const sim::Setup& setup, WindowBackend* windows) : keys_(windows) {
   SetGraphicsBackend(&nullgfx::Backend());
   SetWindowBackend(&keys_);
-  render_ = std::make_unique<CRender>(nullptr, makers);
+  render_ = std::make_unique<CRender>(nullptr, setup);
   g_render = render_.get();
 }
 

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "app/headless/cairo_file.h"
+#include "plan/SignalHistory.h"
 
 namespace headless {
 namespace {
@@ -79,7 +80,7 @@ PlanRecording::PlanRecording(double seconds, std::string title)
       columnSeconds_(seconds > 0.0 ? seconds / kColumns : 1.0),
       title_(std::move(title)) {}
 
-PlanRecording::HeadRow& PlanRecording::RowOf(safety::Kind kind, std::size_t head) {
+PlanRecording::HeadRow& PlanRecording::RowOf(junction::Kind kind, std::size_t head) {
   for (HeadRow& row : rows_) {
     if (row.kind == kind && row.head == head)
       return row;
@@ -117,7 +118,7 @@ void PlanRecording::Accumulate(HeadRow& row, double from, double to, std::uint8_
   }
 }
 
-void PlanRecording::Change(safety::Kind kind, std::size_t head, double time, std::uint8_t lamps) {
+void PlanRecording::Change(junction::Kind kind, std::size_t head, double time, std::uint8_t lamps) {
   HeadRow& row = RowOf(kind, head);
   if (row.running)
     Accumulate(row, row.since, time, row.lamps);
@@ -126,7 +127,7 @@ void PlanRecording::Change(safety::Kind kind, std::size_t head, double time, std
   row.lamps = lamps;
 }
 
-void PlanRecording::Leave(safety::Kind kind, double time) {
+void PlanRecording::Leave(junction::Kind kind, double time) {
   for (HeadRow& row : rows_) {
     if (row.kind != kind || !row.running)
       continue;
@@ -177,9 +178,9 @@ bool PlanRecording::Write(double end, const std::string& extension, std::FILE* f
       Accumulate(row, row.since, end, row.lamps);
     segments.push_back(SegmentsOf(row));
     plan::Row out;
-    out.label = safety::HeadLabel(row.kind, row.head);
+    out.label = junction::Describe(row.kind).heads[row.head].label;
     out.current = running ? end - row.since : -1.0;
-    if (row.kind == safety::Kind::crossing && !safety::IsTrafficHead(row.kind, row.head))
+    if (plan::SignalHistory::ShowsWaitOf(row.kind, row.head))
       out.wait = wait_;
     rows.push_back(out);
   }

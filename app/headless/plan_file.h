@@ -21,9 +21,9 @@ class PlanRecording {
   PlanRecording(double seconds, std::string title);
 
   // A head of a system of `kind` shows `lamps` from `time` on.
-  void Change(safety::Kind kind, std::size_t head, double time, std::uint8_t lamps);
+  void Change(junction::Kind kind, std::size_t head, double time, std::uint8_t lamps);
   // The system of `kind` stops being current at `time` (a switch); its rows stay empty after it.
-  void Leave(safety::Kind kind, double time);
+  void Leave(junction::Kind kind, double time);
   void MarkKey(double time, char key);
   void MarkViolation(double time);
   // The pedestrians' last wait for green, shown beside the crossing's pedestrian row.
@@ -46,7 +46,7 @@ class PlanRecording {
   };
 
   struct HeadRow {
-    safety::Kind kind = safety::Kind::crossroads;
+    junction::Kind kind = junction::Kind::crossroads;
     std::size_t head = 0;
     bool running = false;
     double since = 0.0;
@@ -54,7 +54,7 @@ class PlanRecording {
     std::vector<Column> columns;
   };
 
-  HeadRow& RowOf(safety::Kind kind, std::size_t head);
+  HeadRow& RowOf(junction::Kind kind, std::size_t head);
   // Adds the time from `from` to `to` at `lamps` to the row's columns.
   void Accumulate(HeadRow& row, double from, double to, std::uint8_t lamps);
   std::vector<plan::Segment> SegmentsOf(const HeadRow& row) const;

@@ -14,7 +14,7 @@
 #include "app/headless/headless_program.h"
 #include "app/headless/plan_file.h"
 #include "app/headless/screenshot.h"
-#include "app/platform/win32.h"
+#include "app/run_options.h"
 
 namespace headless {
 namespace {
@@ -53,17 +53,14 @@ bool Finish(File& file, const std::string& path) {
   return ok;
 }
 
-int VirtualKey(char key) {
-  switch (key) {
-    case '+':
-      return VK_ADD;
-    case '-':
-      return VK_SUBTRACT;
-    case '0':
-      return VK_NUMPAD0;
-    default:
-      return key;
+// The input a --keys letter stands for.
+sim::Input InputOf(char key) {
+  for (std::size_t i = 0; i < sim::kInputs; ++i) {
+    const auto input = static_cast<sim::Input>(i);
+    if (sim::InputKey(input) == key)
+      return input;
   }
+  return sim::Input::request;
 }
 
 std::string FileExtension(const std::string& path) {
@@ -74,11 +71,10 @@ std::string FileExtension(const std::string& path) {
 }
 
 std::string Title(const ProgramOptions& options) {
+  const junction::Description& junction = junction::Describe(options.system);
   char text[160];
-  std::snprintf(text, sizeof text, "%s, %g s at speed %g, frames of %g ms",
-                options.system == LightSystemKind::crossing ? "SYSTEM 1T1P (crossing)"
-                                                            : "SYSTEM 2T2P (crossroads)",
-                options.seconds, options.speed, options.frameMs);
+  std::snprintf(text, sizeof text, "%s (%s), %g s at speed %g, frames of %g ms", junction.system,
+                junction.id, options.seconds, options.speed, options.frameMs);
   return text;
 }
 
@@ -108,13 +104,8 @@ class HistoryReader {
     for (std::size_t head = 0; head < history.Heads(); ++head)
       CollectHead(history, head);
     CollectMarks(history);
-    if (plan_ == nullptr || kind_ != safety::Kind::crossing)
-      return;
-    if (history.Waiting()) {
-      plan_->SetWait(now - history.RequestTime());
-    } else if (history.HasLastWait()) {
-      plan_->SetWait(history.LastWait());
-    }
+    if (plan_ != nullptr && history.Wait(now) >= 0.0)
+      plan_->SetWait(history.Wait(now));
   }
 
  private:
@@ -127,7 +118,7 @@ class HistoryReader {
     for (std::size_t i = changes.Size() - count; i < changes.Size(); ++i) {
       const plan::Change& change = changes[i];
       if (trace_ != nullptr) {
-        std::fprintf(trace_, "%.3f,%s,%s\n", change.time, safety::HeadId(kind_, head),
+        std::fprintf(trace_, "%.3f,%s,%s\n", change.time, junction::Describe(kind_).heads[head].id,
                      safety::AspectName(change.lamps));
       }
       if (plan_ != nullptr)
@@ -155,8 +146,8 @@ class HistoryReader {
 
   std::FILE* trace_ = nullptr;
   PlanRecording* plan_ = nullptr;
-  safety::Kind kind_ = safety::Kind::crossroads;
-  std::array<std::uint64_t, safety::kMaxHeads> seen_{};
+  junction::Kind kind_ = junction::Kind::crossroads;
+  std::array<std::uint64_t, junction::kMaxHeads> seen_{};
   std::uint64_t seenMarks_ = 0;
   std::uint64_t seenViolations_ = 0;
 };
@@ -188,12 +179,45 @@ bool OpenOutputs(const ProgramOptions& options, Outputs& out) {
   return true;
 }
 
+// The --keys due in a frame, as its inputs. A key pressed in the frame before as well counts as
+// held through both, as a hand holding it would.
+class KeyFeed {
+ public:
+  explicit KeyFeed(const std::vector<KeyPress>& keys) : keys_(keys) {}
+
+  // The inputs of the keys due by `clock`, each written to the trace; `switched` when S is one.
+  sim::Events Due(double clock, HistoryReader& reader, bool& switched) {
+    const std::array<bool, sim::kInputs> before = held_;
+    held_.fill(false);
+    std::size_t count = 0;
+    for (; next_ < keys_.size() && keys_[next_].time <= clock; ++next_) {
+      const char key = keys_[next_].key;
+      const sim::Input input = InputOf(key);
+      const auto index = static_cast<std::size_t>(input);
+      // A key pressed twice is pressed in two frames; the later keys wait with it.
+      if (held_[index])
+        break;
+      held_[index] = true;
+      events_[count++] = sim::Event{input, before[index]};
+      reader.Key(clock, key);
+      switched = switched || input == sim::Input::switchJunction;
+    }
+    return sim::Events(events_.data(), count);
+  }
+
+ private:
+  const std::vector<KeyPress>& keys_;
+  std::size_t next_ = 0;
+  std::array<bool, sim::kInputs> held_{};
+  std::array<sim::Event, sim::kInputs> events_{};
+};
+
 // The frames of the run; false when it had to stop early.
 bool RunFrames(const ProgramOptions& options, HeadlessProgram& program, HistoryReader& reader,
                OffscreenCamera* camera, Outputs& outputs) {
   CRender& render = program.Render();
   const auto frame = static_cast<float>(options.frameMs / 1000.0);
-  std::size_t nextKey = 0;
+  KeyFeed keys(options.keys);
   std::size_t nextShot = 0;
   for (long long frames = 0; render.get_simtime() < options.seconds; ++frames) {
     if (frames >= kMostFrames) {
@@ -201,19 +225,9 @@ bool RunFrames(const ProgramOptions& options, HeadlessProgram& program, HistoryR
                    render.get_simtime());
       return false;
     }
-    const double clock = render.ClockAfter(frame);
     bool switched = false;
-    for (; nextKey < options.keys.size() && options.keys[nextKey].time <= clock; ++nextKey) {
-      const char key = options.keys[nextKey].key;
-      // A key pressed twice is pressed in two frames; the later keys wait with it.
-      if (program.Keys().KeyDown(VirtualKey(key)))
-        break;
-      program.Keys().Set(VirtualKey(key), true);
-      reader.Key(clock, key);
-      switched = switched || key == 'S';
-    }
-    render.SetScene(frame);
-    program.Keys().ReleaseAll();
+    const sim::Events events = keys.Due(render.ClockAfter(frame), reader, switched);
+    program.Frame(frame, events);
     reader.Collect(render.get_history(), render.get_simtime(), switched);
     for (; nextShot < options.screenshots.size() &&
            options.screenshots[nextShot].time <= render.get_simtime();
@@ -259,7 +273,7 @@ bool FinishOutputs(const ProgramOptions& options, Outputs& outputs, PlanRecordin
 
 }  // namespace
 
-int RunRecorder(const ProgramOptions& unsorted, SystemMakers makers) {
+int RunRecorder(const ProgramOptions& unsorted, const std::array<sim::ControllerMaker, 2>& makers) {
   const ProgramOptions options = SortedShots(unsorted);
   Outputs outputs;
   if (!OpenOutputs(options, outputs))
@@ -267,7 +281,11 @@ int RunRecorder(const ProgramOptions& unsorted, SystemMakers makers) {
   std::unique_ptr<SdlWindowBackend> video;
   if (!options.screenshots.empty())
     video = StartOffscreenVideo();
-  HeadlessProgram program(makers, video.get());
+  sim::Setup setup;
+  setup.start = options.system;
+  setup.program = RunProgram();
+  setup.makers = makers;
+  HeadlessProgram program(setup, video.get());
   std::unique_ptr<OffscreenCamera> camera;
   if (video != nullptr) {
     camera = std::make_unique<OffscreenCamera>();
@@ -278,9 +296,6 @@ int RunRecorder(const ProgramOptions& unsorted, SystemMakers makers) {
     }
   }
   CRender& render = program.Render();
-  // The renderer starts with the system the run's options name, where they were handed over.
-  if ((render.get_activesystem() == 0) != (options.system == LightSystemKind::crossing))
-    render.SwitchSystem();
   render.SetSpeed(static_cast<float>(options.speed));
   std::unique_ptr<PlanRecording> plan;
   if (outputs.plan != nullptr)

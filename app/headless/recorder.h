@@ -3,15 +3,19 @@
 // trace, the signal plan and pictures of the scene.
 #pragma once
 
-#include "app/CRender.h"
+#include <array>
+
 #include "app/options.h"
+#include "sim/Junctions.h"
 
 namespace headless {
 
-// Runs the recorder as `options` ask, with the systems `makers` makes. Returns the exit status:
+// Runs the recorder as `options` ask, with the run's signal program and, per junction, the
+// controller `makers` makes in place of the real one where given. Returns the exit status:
 // 0 when the run kept every safety rule, 3 when it broke one (each reported on standard error as
 // the program reports it), 1 when an output could not be written or the off-screen graphics could
 // not be set up (with a line on standard error).
-int RunRecorder(const ProgramOptions& options, SystemMakers makers = {});
+int RunRecorder(const ProgramOptions& options,
+                const std::array<sim::ControllerMaker, 2>& makers = {});
 
 }  // namespace headless

@@ -11,10 +11,9 @@
 #include "app/headless/cairo_file.h"
 #include "app/platform/win32.h"
 #include "render/CInitD3D.h"
+#include "render/Displays.h"
 #include "render/platform/gl/gl_backend.h"
 #include "render/platform/gl/readback.h"
-#include "render/system1Shower.h"
-#include "render/system2Shower.h"
 
 namespace headless {
 namespace {
@@ -102,12 +101,8 @@ bool OffscreenCamera::Shoot(CRender& render, std::FILE* file, std::string& error
   IDirect3DDevice9* device = init_->GetDevice();
   const int width = init_->get_width();
   const int height = init_->get_height();
-  std::unique_ptr<Shower> display;
-  if (render.get_activesystem() == 1) {
-    display = std::make_unique<system2Shower>(device, width, height);
-  } else {
-    display = std::make_unique<system1Shower>(device, width, height);
-  }
+  const std::unique_ptr<Shower> display =
+      MakeDisplay(render.Simulation().Current(), device, width, height);
   display->Do();
   display->SetTime(0.0f);
   // A display sets its camera's view last in a frame: the second frame shows the start camera.

@@ -3,103 +3,64 @@
 #include "app/headless/verify.h"
 
 #include <algorithm>
-#include <cstring>
+#include <array>
 #include <functional>
 #include <map>
 #include <ostream>
 
-#include "app/headless/headless_program.h"
-#include "app/platform/keys.h"
-#include "control/System1T1P.h"
-#include "control/System2T2P.h"
+#include "sim/Simulation.h"
 
 namespace headless {
 namespace {
 
-// A frame long enough for any step to fall due.
-constexpr float kStepFrame = 10.0f;
+// A frame long enough for any step to fall due: longer than any delay a controller sets.
+constexpr float kStepFrame = 3600.0f;
 // A guard against a controller whose states never repeat.
 constexpr std::size_t kMostStates = 100000;
 // Violations written out per system; the rest are counted.
 constexpr std::size_t kWrittenViolations = 20;
 
-void Put(std::string& key, const Device& device) {
-  key += static_cast<char>(device.get_state());
-  key += static_cast<char>(device.get_blinking());
-  const float delay = device.get_timedelay();
-  char bytes[sizeof delay];
-  std::memcpy(bytes, &delay, sizeof delay);
-  key.append(bytes, sizeof delay);
-}
-
-void Put(std::string& key, const Lamp& lamp) {
-  Put(key, static_cast<const Device&>(lamp));
-  key += static_cast<char>(lamp.get_color());
-}
-
-void Put(std::string& key, const TrafficLight& light) {
-  Put(key, static_cast<const Device&>(light));
-  key += static_cast<char>(light.get_trafficstate());
-  for (const Lamp* lamp : {light.get_redlamp(), light.get_orangelamp(), light.get_greenlamp()})
-    Put(key, *lamp);
-}
-
-void Put(std::string& key, const PedestrianLight& light) {
-  Put(key, static_cast<const Device&>(light));
-  key += static_cast<char>(light.get_pedstate());
-  for (const Lamp* lamp : {light.get_redlamp(), light.get_greenlamp()})
-    Put(key, *lamp);
-}
-
-void Put(std::string& key, const Lightsystem& system, int phase) {
-  Put(key, static_cast<const Device&>(system));
-  key += static_cast<char>(system.get_pedrequest());
-  key += static_cast<char>(phase);
-}
-
-// Every field that decides what the program does next with its current system.
-std::string StateKey(CRender& render) {
-  std::string key(1, render.get_nexttime() <= render.get_simtime() ? 'D' : 'W');
-  if (render.get_activesystem() == 1) {
-    const System2T2P& s = *render.GetSystem2();
-    Put(key, s, s.get_phase());
-    Put(key, *s.get_traflightNS());
-    Put(key, *s.get_traflightEW());
-    Put(key, *s.get_pedlightNS());
-    Put(key, *s.get_pedlightEW());
-  } else {
-    const System1T1P& s = *render.GetSystem1();
-    Put(key, s, s.get_phase());
-    Put(key, *s.get_traflight());
-    Put(key, *s.get_pedlight());
-  }
+// Every field that decides what the simulation does next with its junction.
+std::string StateKey(const sim::Simulation& simulation) {
+  std::string key(1, simulation.NextStep() <= simulation.Now() ? 'D' : 'W');
+  sim::TypeOf(simulation.Current()).putState(simulation.System(), key);
   return key;
 }
 
-// A fresh program at the start of the system of `kind`, driven frame by frame.
+sim::Setup SetupFor(junction::Kind kind, const Explored& explored) {
+  sim::Setup setup;
+  setup.start = kind;
+  setup.program = explored.program;
+  setup.makers = explored.makers;
+  return setup;
+}
+
+// A fresh simulation at the start of junction `kind`, driven frame by frame.
 class Replay {
  public:
-  Replay(safety::Kind kind, SystemMakers makers) : program_(makers) {
-    CRender& render = program_.Render();
-    render.SetViolationReports(false);
-    if ((render.get_activesystem() == 0) != (kind == safety::Kind::crossing))
-      render.SwitchSystem();
+  Replay(junction::Kind kind, const Explored& explored) : simulation_(SetupFor(kind, explored)) {
+    simulation_.SetViolationReports(false);
   }
 
   void Frame(std::uint8_t inputs) {
-    ScriptedKeyboard& keys = program_.Keys();
-    keys.Set(kKeyR, (inputs & kInputR) != 0);
-    keys.Set(kKeyO, (inputs & kInputO) != 0);
-    keys.Set(kKeyA, (inputs & kInputA) != 0);
-    keys.Set(kKeyB, (inputs & kInputB) != 0);
-    program_.Frame((inputs & kInputStep) != 0 ? kStepFrame : 0.0f);
-    keys.ReleaseAll();
+    static constexpr std::pair<std::uint8_t, sim::Input> kBits[] = {{kInputR, sim::Input::request},
+                                                                    {kInputO, sim::Input::off},
+                                                                    {kInputA, sim::Input::on},
+                                                                    {kInputB, sim::Input::blink}};
+    std::array<sim::Event, 4> events{};
+    std::size_t count = 0;
+    for (const auto& [bit, input] : kBits) {
+      if ((inputs & bit) != 0)
+        events[count++] = sim::Event{input, false};
+    }
+    simulation_.Frame((inputs & kInputStep) != 0 ? kStepFrame : 0.0f,
+                      sim::Events(events.data(), count));
   }
 
-  CRender& Render() { return program_.Render(); }
+  const sim::Simulation& Simulation() const { return simulation_; }
 
  private:
-  HeadlessProgram program_;
+  sim::Simulation simulation_;
 };
 
 // Inputs frame by frame, InputBits each.
@@ -124,13 +85,13 @@ struct Graph {
   std::vector<std::vector<std::size_t>> out;  // edge indices per node
 };
 
-Node Observe(CRender& render, std::vector<std::uint8_t> path) {
+Node Observe(const sim::Simulation& simulation, std::vector<std::uint8_t> path) {
   Node node;
-  node.key = StateKey(render);
+  node.key = StateKey(simulation);
   node.path = std::move(path);
-  node.view = render.CurrentSignals();
-  node.delay = render.get_nexttime() > render.get_simtime()
-                   ? static_cast<float>(render.get_nexttime() - render.get_simtime())
+  node.view = simulation.Signals();
+  node.delay = simulation.NextStep() > simulation.Now()
+                   ? static_cast<float>(simulation.NextStep() - simulation.Now())
                    : 0.0f;
   return node;
 }
@@ -144,23 +105,26 @@ void AddViolation(SystemReport& report, std::vector<std::string>& seen, const st
 }
 
 // Breadth first from the start; every transition checked against the rules.
-bool BuildGraph(safety::Kind kind, SystemMakers makers, Graph& graph, SystemReport& report) {
+bool BuildGraph(junction::Kind kind, const Explored& explored, Graph& graph, SystemReport& report) {
+  const safety::Expectations expected = sim::Covers(kind, explored.program)
+                                            ? sim::TypeOf(kind).expect(*explored.program)
+                                            : safety::Expectations{};
   std::map<std::string, std::size_t> index;
   std::vector<std::string> seen;
   {
-    Replay start(kind, makers);
-    graph.nodes.push_back(Observe(start.Render(), {}));
+    Replay start(kind, explored);
+    graph.nodes.push_back(Observe(start.Simulation(), {}));
     index[graph.nodes.back().key] = 0;
   }
   for (std::size_t n = 0; n < graph.nodes.size(); ++n) {
     for (unsigned inputs = 0; inputs < kInputCombinations; ++inputs) {
       std::vector<std::uint8_t> path = graph.nodes[n].path;
       path.push_back(static_cast<std::uint8_t>(inputs));
-      Replay replay(kind, makers);
+      Replay replay(kind, explored);
       for (const std::uint8_t frame : path)
         replay.Frame(frame);
-      Node next = Observe(replay.Render(), path);
-      const std::string broken = safety::CheckTransition(graph.nodes[n].view, next.view);
+      Node next = Observe(replay.Simulation(), path);
+      const std::string broken = safety::CheckTransition(graph.nodes[n].view, next.view, expected);
       if (!broken.empty())
         AddViolation(report, seen, broken, path);
       const auto [it, added] = index.emplace(next.key, graph.nodes.size());
@@ -415,17 +379,18 @@ void CheckBound(const Obligation& g, const std::vector<Path>& pathOf, const std:
   report.violations.push_back(violation);
 }
 
-void CheckLiveness(safety::Kind kind, const Graph& graph, SystemReport& report) {
-  if (kind == safety::Kind::crossing) {
+void CheckLiveness(junction::Kind kind, const Graph& graph, SystemReport& report) {
+  if (kind == junction::Kind::crossing) {
     std::vector<Path> pathOf;
     const Obligation g = RequestObligation(graph, pathOf);
     CheckBound(g, pathOf, "a request is served (Pedestrians green)", report);
     return;
   }
-  for (std::size_t head = 0; head < safety::HeadCount(kind); ++head) {
+  const junction::Description& junction = junction::Describe(kind);
+  for (std::size_t head = 0; head < junction.HeadCount(); ++head) {
     std::vector<Path> pathOf;
     const Obligation g = HeadObligation(graph, head, pathOf);
-    CheckBound(g, pathOf, std::string(safety::HeadLabel(kind, head)) + " green", report);
+    CheckBound(g, pathOf, std::string(junction.heads[head].label) + " green", report);
   }
 }
 
@@ -440,8 +405,8 @@ std::string Sequence(const std::vector<std::uint8_t>& inputs) {
 }
 
 void Write(std::ostream& out, const SystemReport& report) {
-  out << safety::KindId(report.kind)
-      << (report.kind == safety::Kind::crossing ? " (SYSTEM 1T1P)" : " (SYSTEM 2T2P)") << ": "
+  const junction::Description& junction = junction::Describe(report.kind);
+  out << junction.id << " (" << junction.system << "): "
       << report.states << " states, " << report.transitions << " transitions (" << report.distinct
       << " between distinct states), " << report.violations.size() << " violations\n";
   for (const Bound& bound : report.bounds) {
@@ -476,11 +441,11 @@ std::string InputName(std::uint8_t inputs) {
   return name.empty() ? "-" : name;
 }
 
-SystemReport Explore(safety::Kind kind, SystemMakers makers) {
+SystemReport Explore(junction::Kind kind, const Explored& explored) {
   SystemReport report;
   report.kind = kind;
   Graph graph;
-  if (!BuildGraph(kind, makers, graph, report)) {
+  if (!BuildGraph(kind, explored, graph, report)) {
     report.violations.push_back(
         Violation{"more than " + std::to_string(kMostStates) + " states: not explored", {}, {}});
   }
@@ -497,10 +462,10 @@ SystemReport Explore(safety::Kind kind, SystemMakers makers) {
   return report;
 }
 
-int RunVerify(std::ostream& out, SystemMakers makers) {
+int RunVerify(std::ostream& out, const Explored& explored) {
   std::size_t violations = 0;
-  for (const safety::Kind kind : {safety::Kind::crossroads, safety::Kind::crossing}) {
-    const SystemReport report = Explore(kind, makers);
+  for (const junction::Kind kind : junction::kKinds) {
+    const SystemReport report = Explore(kind, explored);
     Write(out, report);
     violations += report.violations.size();
   }

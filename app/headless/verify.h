@@ -2,15 +2,15 @@
 // under every combination of the inputs a frame can bring (R, O, A, B and a step of the clock),
 // with every safety rule checked on every state and transition, and two liveness bounds.
 //
-// The check drives the program's own frame logic (CRender::SetScene on the null device), so it
-// checks what the program does, keys applied in the frame loop's order. A frame whose clock reaches
-// the next step is a frame of 10 s; a frame without one takes no time (time that passes without
-// reaching a step changes nothing but when the step comes, and every such moment is a frame with
-// or without the step). A state is named by every field of the system, its lights and lamps, and
-// whether a step is due at once; the renderer's own part (the time to the next step) follows from
-// them. The controllers are not copied: a state is expanded by replaying its shortest input
-// sequence from the start on a fresh program, which also gives every violation its shortest key
-// sequence.
+// The check drives the program's own simulation frame by frame with the inputs as events, so it
+// checks what the program does, inputs applied in the frame's order. A frame whose clock reaches
+// the next step is a frame longer than any step; a frame without one takes no time (time that
+// passes without reaching a step changes nothing but when the step comes, and every such moment is
+// a frame with or without the step). A state is named by every field of the system, its lights and
+// lamps, and whether a step is due at once; the renderer's own part (the time to the next step)
+// follows from them. The controllers are not copied: a state is expanded by replaying its shortest
+// input sequence from the start on a fresh program, which also gives every violation its shortest
+// key sequence.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +18,12 @@
 #include <string>
 #include <vector>
 
-#include "app/CRender.h"
+#include <array>
+
 #include "control/SafetyRules.h"
+#include "control/SignalProgram.h"
+#include "junction/Junction.h"
+#include "sim/Junctions.h"
 
 namespace headless {
 
@@ -50,7 +54,7 @@ struct Bound {
 };
 
 struct SystemReport {
-  safety::Kind kind = safety::Kind::crossroads;
+  junction::Kind kind = junction::Kind::crossroads;
   std::size_t states = 0;
   std::size_t transitions = 0;  // (state, input combination) pairs
   std::size_t distinct = 0;     // distinct (state, next state) pairs
@@ -58,14 +62,21 @@ struct SystemReport {
   std::vector<Violation> violations;
 };
 
-// Explores the system of `kind`, made by `makers`.
-SystemReport Explore(safety::Kind kind, SystemMakers makers = {});
+// What is explored: the junctions' controllers as the program (none: the classic timing) makes
+// them, or as `makers` make them where given (tests).
+struct Explored {
+  const programs::SignalProgram* program = nullptr;
+  std::array<sim::ControllerMaker, 2> makers{};
+};
+
+// Explores the junction of `kind`.
+SystemReport Explore(junction::Kind kind, const Explored& explored = {});
 
 // A frame's inputs as the report writes them, e.g. "R+step"; "-" for a frame without any.
 std::string InputName(std::uint8_t inputs);
 
 // Explores both systems and writes the report to `out`. Returns 0 when no rule is broken, 3
 // otherwise.
-int RunVerify(std::ostream& out, SystemMakers makers = {});
+int RunVerify(std::ostream& out, const Explored& explored = {});
 
 }  // namespace headless

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,7 +15,7 @@
 
 namespace {
 
-using safety::Kind;
+using junction::Kind;
 using safety::Mode;
 using safety::SignalView;
 
@@ -93,9 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
                       StateCase{"CrossingCarsGreen", kCrossing, Mode::on, "--G R-", ""},
                       StateCase{"CrossingPedestriansGreen", kCrossing, Mode::on, "R-- -G", ""},
                       StateCase{"PedestriansGreenWhileCarsRedAmber", kCrossing, Mode::on, "RA- -G",
-                                "Pedestrians green while the cars show red_amber"},
+                                "Cars red_amber and Pedestrians green at once: their paths cross"},
                       StateCase{"PedestriansGreenWhileCarsDark", kCrossing, Mode::on, "--- -G",
-                                "Pedestrians green while the cars show dark"},
+                                "Cars dark and Pedestrians green at once"},
                       StateCase{"CrossingBlinkingDark", kCrossing, Mode::blinking, "--- --", ""},
                       StateCase{"CrossingGreenWhileOff", kCrossing, Mode::off, "--G --",
                                 "Cars green while the system is off"}),
@@ -109,6 +110,7 @@ struct ChangeCase {
   Mode after;
   const char* to;
   const char* broken;
+  std::uint8_t withoutRedAmber = 0;  // heads whose program goes from red straight to green
 };
 
 void PrintTo(const ChangeCase& c, std::ostream* out) {
@@ -119,8 +121,9 @@ class ChangeRules : public ::testing::TestWithParam<ChangeCase> {};
 
 TEST_P(ChangeRules, KeepTheOrderOfTheTrafficAspects) {
   const ChangeCase& c = GetParam();
-  const std::string broken =
-      safety::CheckChange(View(c.kind, c.before, c.from), View(c.kind, c.after, c.to));
+  const std::string broken = safety::CheckChange(View(c.kind, c.before, c.from),
+                                                 View(c.kind, c.after, c.to),
+                                                 safety::Expectations{c.withoutRedAmber});
   if (std::string(c.broken).empty()) {
     EXPECT_EQ(broken, "");
   } else {
@@ -137,8 +140,20 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"AmberToRed", kCrossing, Mode::on, "-A- R-", Mode::on, "R-- R-", ""},
         ChangeCase{"RedStraightToAmber", kCrossing, Mode::on, "R-- R-", Mode::on, "-A- R-",
                    "Cars amber after red, not after green"},
+        ChangeCase{"AmberStraightToRedAmber", kCrossroads, Mode::on, "R-- -A- R- R-", Mode::on,
+                   "R-- RA- R- R-", "Cars E-W red_amber after amber, not after red"},
+        ChangeCase{"GreenStraightToRed", kCrossing, Mode::on, "--G R-", Mode::on, "R-- R-",
+                   "Cars red straight after green, not amber"},
         ChangeCase{"GreenStraightToRedAmber", kCrossroads, Mode::on, "R-- --G R- R-", Mode::on,
-                   "R-- RA- R- R-", "Cars E-W red_amber after green, not after red"},
+                   "R-- RA- R- R-", "Cars E-W red_amber straight after green, not amber"},
+        ChangeCase{"RedStraightToGreen", kCrossing, Mode::on, "R-- R-", Mode::on, "--G R-",
+                   "Cars green after red, not after red_amber"},
+        ChangeCase{"RedStraightToGreenWithoutRedAmber", kCrossing, Mode::on, "R-- R-", Mode::on,
+                   "--G R-", "", 0b01},
+        ChangeCase{"RedAmberWhereThereIsNone", kCrossroads, Mode::on, "RA- R-- R- R-", Mode::on,
+                   "--G R-- R- R-", "Cars N-S green after red_amber, not after red", 0b01},
+        ChangeCase{"AmberBackToGreen", kCrossing, Mode::on, "-A- R-", Mode::on, "--G R-",
+                   "Cars green after amber"},
         ChangeCase{"AmberHeld", kCrossing, Mode::on, "-A- R-", Mode::on, "-A- -G", ""},
         ChangeCase{"SwitchedOnFromBlinkingAmber", kCrossing, Mode::blinking, "-A- R-", Mode::on,
                    "RA- R-", ""},

@@ -15,7 +15,7 @@ namespace {
 
 using plan::Segment;
 using plan::SignalHistory;
-using safety::Kind;
+using junction::Kind;
 using safety::Mode;
 
 // The crossing as "<cars> <pedestrians>", e.g. "RA- R-".

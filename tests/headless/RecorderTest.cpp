@@ -56,7 +56,7 @@ std::string Contents(const std::string& path) {
 }
 
 // The options of a recorder run.
-ProgramOptions Options(LightSystemKind system, double seconds, double frameMs,
+ProgramOptions Options(junction::Kind system, double seconds, double frameMs,
                        std::vector<KeyPress> keys, double speed = 1.0) {
   ProgramOptions options;
   options.headless = true;
@@ -78,8 +78,8 @@ void PrintTo(const TraceCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-constexpr auto kCrossroads = LightSystemKind::crossroads;
-constexpr auto kCrossing = LightSystemKind::crossing;
+constexpr auto kCrossroads = junction::Kind::crossroads;
+constexpr auto kCrossing = junction::Kind::crossing;
 
 const TraceCase kTraces[] = {
     {"CrossroadsFirstCycle", Options(kCrossroads, 17.0, 125.0, {}),
@@ -141,7 +141,7 @@ TEST(Recorder, ABrokenControllerIsReportedAndEndsTheRunWithThree) {
   options.trace = folder / "trace.csv";
   ::testing::internal::CaptureStderr();
   const int status =
-      headless::RunRecorder(options, SystemMakers{nullptr, fake::MakeBothDirectionsGreen});
+      headless::RunRecorder(options, {nullptr, fake::MakeBothDirectionsGreen});
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(status, 3);
   EXPECT_EQ(err.rfind("kreuzvia: safety rule broken at 1.125 s: N-S and E-W", 0), 0u) << err;

@@ -27,7 +27,7 @@ class DroppedRequests : public System1T1P {
   }
 };
 
-std::unique_ptr<System1T1P> MakeDroppedRequests() {
+std::unique_ptr<Lightsystem> MakeDroppedRequests() {
   return std::make_unique<DroppedRequests>();
 }
 
@@ -47,7 +47,7 @@ const Bound* Find(const SystemReport& report, const std::string& what) {
 }
 
 TEST(Verify, TheRealControllersKeepEveryRuleAndServeWithinTheirStepTables) {
-  const SystemReport crossroads = Explore(safety::Kind::crossroads);
+  const SystemReport crossroads = Explore(junction::Kind::crossroads);
   EXPECT_TRUE(crossroads.violations.empty()) << crossroads.violations.front().rule;
   EXPECT_GT(crossroads.states, 10u);
   EXPECT_EQ(crossroads.transitions, crossroads.states * headless::kInputCombinations);
@@ -60,7 +60,7 @@ TEST(Verify, TheRealControllersKeepEveryRuleAndServeWithinTheirStepTables) {
     EXPECT_EQ(bound->steps, 7) << head;
   }
 
-  const SystemReport crossing = Explore(safety::Kind::crossing);
+  const SystemReport crossing = Explore(junction::Kind::crossing);
   EXPECT_TRUE(crossing.violations.empty()) << crossing.violations.front().rule;
   // A request at the start (all red): red-amber, green, orange, red, the pedestrians' green.
   const Bound* served = Find(crossing, "a request is served (Pedestrians green)");
@@ -71,7 +71,7 @@ TEST(Verify, TheRealControllersKeepEveryRuleAndServeWithinTheirStepTables) {
 
 TEST(Verify, BothDirectionsGreenIsFoundWithItsShortestKeySequence) {
   const SystemReport report =
-      Explore(safety::Kind::crossroads, SystemMakers{nullptr, fake::MakeBothDirectionsGreen});
+      Explore(junction::Kind::crossroads, {nullptr, {nullptr, fake::MakeBothDirectionsGreen}});
   ASSERT_FALSE(report.violations.empty());
   const headless::Violation& first = report.violations.front();
   EXPECT_NE(first.rule.find("N-S and E-W show other than red at once"), std::string::npos)
@@ -82,7 +82,7 @@ TEST(Verify, BothDirectionsGreenIsFoundWithItsShortestKeySequence) {
 
 TEST(Verify, ARequestThatIsNeverServedIsFoundWithARunThatRepeatsForever) {
   const SystemReport report =
-      Explore(safety::Kind::crossing, SystemMakers{MakeDroppedRequests, nullptr});
+      Explore(junction::Kind::crossing, {nullptr, {MakeDroppedRequests, nullptr}});
   ASSERT_EQ(report.violations.size(), 1u);
   const headless::Violation& v = report.violations.front();
   EXPECT_NE(v.rule.find("a request is served (Pedestrians green): never"), std::string::npos);
@@ -104,7 +104,7 @@ TEST(Verify, TheReportEndsWithTheVerdictAndTheExitStatusFollowsIt) {
   EXPECT_NE(good.str().find("no violation"), std::string::npos);
 
   std::ostringstream bad;
-  EXPECT_EQ(headless::RunVerify(bad, SystemMakers{nullptr, fake::MakeBothDirectionsGreen}), 3);
+  EXPECT_EQ(headless::RunVerify(bad, {nullptr, {nullptr, fake::MakeBothDirectionsGreen}}), 3);
   EXPECT_NE(bad.str().find("VIOLATION: N-S and E-W show other than red at once"), std::string::npos)
       << bad.str();
   EXPECT_NE(bad.str().find("keys from the start: - step\n"), std::string::npos);

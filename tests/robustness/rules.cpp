@@ -11,7 +11,7 @@ namespace robust {
 std::uint32_t LampPattern(CRender& render) {
   const safety::SignalView view = render.CurrentSignals();
   std::uint32_t bits = static_cast<std::uint32_t>(render.get_activesystem());
-  for (std::size_t head = 0; head < safety::HeadCount(view.kind); ++head)
+  for (std::size_t head = 0; head < junction::Describe(view.kind).HeadCount(); ++head)
     bits = (bits << 3) | view.lamps[head];
   return bits;
 }

@@ -68,21 +68,21 @@ TEST(CommandLine, HelpDescribesEveryOptionKeyAndExitStatus) {
 struct Chosen {
   std::vector<const char*> args;
   DisplayMode display;
-  LightSystemKind system;
+  junction::Kind system;
   std::string dataDir;
 };
 
 TEST(CommandLine, OptionsChooseDisplaySystemAndData) {
   const std::string here = std::filesystem::current_path().string();
   const std::vector<Chosen> rows = {
-      {{}, DisplayMode::fullscreen, LightSystemKind::crossroads, ""},
-      {{"--window"}, DisplayMode::window, LightSystemKind::crossroads, ""},
-      {{"--fullscreen-desktop"}, DisplayMode::fullscreenDesktop, LightSystemKind::crossroads, ""},
-      {{"--system", "crossing"}, DisplayMode::fullscreen, LightSystemKind::crossing, ""},
-      {{"--system=crossroads"}, DisplayMode::fullscreen, LightSystemKind::crossroads, ""},
+      {{}, DisplayMode::fullscreen, junction::Kind::crossroads, ""},
+      {{"--window"}, DisplayMode::window, junction::Kind::crossroads, ""},
+      {{"--fullscreen-desktop"}, DisplayMode::fullscreenDesktop, junction::Kind::crossroads, ""},
+      {{"--system", "crossing"}, DisplayMode::fullscreen, junction::Kind::crossing, ""},
+      {{"--system=crossroads"}, DisplayMode::fullscreen, junction::Kind::crossroads, ""},
       {{"--window", "--system", "crossing", "--data", here.c_str()},
        DisplayMode::window,
-       LightSystemKind::crossing,
+       junction::Kind::crossing,
        here},
   };
   for (const Chosen& row : rows) {
@@ -132,7 +132,7 @@ TEST(CommandLine, RecorderOptionsAreReadIntoTheirFields) {
   const ProgramOptions& o = outcome.commandLine.options;
   EXPECT_TRUE(o.headless);
   EXPECT_FALSE(o.verify);
-  EXPECT_EQ(o.system, LightSystemKind::crossing);
+  EXPECT_EQ(o.system, junction::Kind::crossing);
   EXPECT_EQ(o.seconds, 300.0);
   EXPECT_EQ(o.speed, 2.5);
   EXPECT_EQ(o.frameMs, 125.0);
@@ -150,7 +150,7 @@ TEST(CommandLine, RecorderOptionsAreReadIntoTheirFields) {
 
 TEST(CommandLine, WithoutOptionsTheRecorderRunsTheCrossroadsForTwoMinutesAtSpeedOne) {
   const ProgramOptions o = Parse({"--headless"}).commandLine.options;
-  EXPECT_EQ(o.system, LightSystemKind::crossroads);
+  EXPECT_EQ(o.system, junction::Kind::crossroads);
   EXPECT_EQ(o.seconds, 120.0);
   EXPECT_EQ(o.speed, 1.0);
   EXPECT_EQ(o.frameMs, 16.667);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -83,10 +84,12 @@ class RendererTest : public ::testing::Test {
     for (int i = 0; i < count; ++i)
       Frame(time, keys);
   }
-  // A fresh renderer in place of the current one, with the systems `makers` makes.
-  void Restart(SystemMakers makers = {}) {
+  // A fresh renderer in place of the current one, with the controllers `makers` makes.
+  void Restart(const std::array<sim::ControllerMaker, 2>& makers = {}) {
     render.reset();
-    render = std::make_unique<CRender>(nullptr, makers);
+    sim::Setup setup = RunSetup();
+    setup.makers = makers;
+    render = std::make_unique<CRender>(nullptr, setup);
     g_render = render.get();
   }
   // The pictures after each of `count` frames of `time` seconds, with `keys` in each frame.

@@ -131,7 +131,7 @@ TEST_F(SignalPlanTest, NTakesTheNextStepAtOnceOnlyWhilePaused) {
 TEST_F(SignalPlanTest, TheHistoryKeepsLampChangesAndTheKeysThatActed) {
   Frame(0.0f, {kKeyS});
   ASSERT_EQ(render->get_activesystem(), 0);
-  EXPECT_EQ(render->get_history().Kind(), safety::Kind::crossing);
+  EXPECT_EQ(render->get_history().Kind(), junction::Kind::crossing);
   Frame(1.0f);
   // Cars red-orange at 0 s, green at 1 s; the pedestrians red since 0 s.
   const plan::SignalHistory& history = render->get_history();
@@ -152,13 +152,13 @@ TEST_F(SignalPlanTest, TheHistoryKeepsLampChangesAndTheKeysThatActed) {
   EXPECT_TRUE(history.Waiting());
   // A switch starts the other system's plan anew.
   Frame(0.1f, {kKeyS});
-  EXPECT_EQ(render->get_history().Kind(), safety::Kind::crossroads);
+  EXPECT_EQ(render->get_history().Kind(), junction::Kind::crossroads);
   EXPECT_EQ(Marks(), "");
   EXPECT_EQ(render->get_history().Head(3).Size(), 1u);
 }
 
 TEST_F(SignalPlanTest, TheLiveCheckCatchesABrokenControllerInTheFrameItBreaksARule) {
-  Restart(SystemMakers{nullptr, fake::MakeBothDirectionsGreen});
+  Restart({nullptr, fake::MakeBothDirectionsGreen});
   Frame(0.0f);
   EXPECT_EQ(render->get_violations(), 0);
   ::testing::internal::CaptureStderr();

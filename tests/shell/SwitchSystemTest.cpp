@@ -48,12 +48,12 @@ TEST_F(SwitchSystemTest, AccessorsGiveTheCurrentSystemAndForgetTheDestroyedOne) 
 
 TEST_F(SwitchSystemTest, TheRunsOptionsChooseTheFirstSystemAndSLeadsToTheOther) {
   struct Start {
-    LightSystemKind kind;
+    junction::Kind kind;
     int first;
     const char* picture;
   };
-  for (const Start& start : {Start{LightSystemKind::crossroads, 1, "RO- -G / R-- R-"},
-                             Start{LightSystemKind::crossing, 0, "RO- R-"}}) {
+  for (const Start& start : {Start{junction::Kind::crossroads, 1, "RO- -G / R-- R-"},
+                             Start{junction::Kind::crossing, 0, "RO- R-"}}) {
     ProgramOptions options;
     options.system = start.kind;
     shelltest::ScopedRunOptions scoped(options);
@@ -75,7 +75,7 @@ TEST_F(SwitchSystemTest, FirstDisplayLoadsAreWhatTheStartingDisplayLoads) {
                                                             : "mesh ") +
            what;
   };
-  for (const LightSystemKind kind : {LightSystemKind::crossroads, LightSystemKind::crossing}) {
+  for (const junction::Kind kind : {junction::Kind::crossroads, junction::Kind::crossing}) {
     ProgramOptions options;
     options.system = kind;
     shelltest::ScopedRunOptions scoped(options);

@@ -22,8 +22,8 @@ class BothDirectionsGreen : public System2T2P {
   }
 };
 
-// A maker for SystemMakers::crossroads.
-inline std::unique_ptr<System2T2P> MakeBothDirectionsGreen() {
+// A maker for the crossroads' place in sim::Setup::makers.
+inline std::unique_ptr<Lightsystem> MakeBothDirectionsGreen() {
   return std::make_unique<BothDirectionsGreen>();
 }
 

@@ -2,9 +2,11 @@
 #include <cstdint>
 
 #include "tools/assetgen/models.h"
-#include "tools/assetgen/street_layout.h"
+#include "junction/street_layout.h"
 
 namespace assetgen {
+
+using namespace street;  // the layout's names read as the picture's own
 namespace {
 
 constexpr int kCells = static_cast<int>(2.0 * kGroundHalf / kGridStep);

@@ -8,9 +8,11 @@
 #include <cstdint>
 
 #include "tools/assetgen/noise.h"
-#include "tools/assetgen/street_layout.h"
+#include "junction/street_layout.h"
 
 namespace assetgen {
+
+using namespace street;  // the layout's names read as the picture's own
 namespace {
 
 constexpr int kSamples = 3;

@@ -1,12 +1,13 @@
-// Layout of the street model, shared by its mesh and its texture. Distances are scene units in the
-// street's own frame (origin at the centre of the crossroads, x east, z north); the program draws
-// the mesh stretched four times horizontally, so mesh coordinates are these divided by four.
+// Layout of the street, shared by its mesh, its texture and the junctions' descriptions (lanes,
+// stop lines, crossings). Distances are scene units (metres) in the street's own frame (origin at
+// the centre of the crossroads, x east, z north); the program draws the mesh stretched four times
+// horizontally, so mesh coordinates are these divided by four.
 #pragma once
 
 #include <array>
 #include <cstddef>
 
-namespace assetgen {
+namespace street {
 
 // Horizontal stretch the program applies to the street mesh.
 inline constexpr double kStreetScale = 4.0;
@@ -94,4 +95,4 @@ inline constexpr AxisMap kStreetMapX{
 inline constexpr AxisMap kStreetMapZ{
     {{{-64.0, 0.0}, {-42.0, 64.0 / 1024.0}, {20.0, 960.0 / 1024.0}, {64.0, 1.0}}}};
 
-}  // namespace assetgen
+}  // namespace street

@@ -1,0 +1,76 @@
+// The crossroads' cycle cut into steps at every change, and stepped through.
+#include "control/ProgramCrossroads.h"
+
+#include "control/SafetyRules.h"
+#include "control/SignalCycle.h"
+
+namespace {
+
+// What a traffic light's step shows, as the safety rules' lamp bits.
+std::uint8_t LampsOf(TrafficLight::trafficstates state) {
+  switch (state) {
+    case TrafficLight::trafred:
+      return safety::kRed;
+    case TrafficLight::trafredorange:
+      return safety::kRedAmber;
+    case TrafficLight::trafgreen:
+      return safety::kGreen;
+    case TrafficLight::traforange:
+      return safety::kAmber;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+ProgramCrossroads::ProgramCrossroads(const programs::CrossroadsTiming& timing) : timing_(timing) {
+  const programs::Cycle cycle = programs::CrossroadsCycle(timing);
+  for (std::size_t i = 0; i < cycle.changes.size(); ++i) {
+    const programs::CycleChange& change = cycle.changes[i];
+    if (steps_.empty() || change.at > cycle.changes[i - 1].at)
+      steps_.push_back(Step{});
+    steps_.back().lamps[change.head] = change.lamps;
+    const bool last = i + 1 == cycle.changes.size();
+    const double next = last ? cycle.length : cycle.changes[i + 1].at;
+    steps_.back().delay = static_cast<float>(next - change.at);
+    // The next moment belongs to north-south's turn from the end of east-west's on.
+    const bool northSouthNext = !last && next >= timing.eastWest.Length();
+    steps_.back().phase = northSouthNext ? phaseNS : phaseEW;
+  }
+}
+
+void ProgramCrossroads::Init() {
+  System2T2P::Init();
+  step_ = 0;
+}
+
+void ProgramCrossroads::Advance() {
+  if (phase != phaseoff && !steps_.empty()) {
+    const Step& step = steps_[step_];
+    for (std::size_t head = 0; head < step.lamps.size(); ++head) {
+      if (step.lamps[head] != 0)
+        SetHead(head, step.lamps[head]);
+    }
+    phase = step.phase;
+    timedelay = step.delay;
+    step_ = (step_ + 1) % steps_.size();
+  }
+  Show();
+  Checkinvariants();
+}
+
+void ProgramCrossroads::SetHead(std::size_t head, std::uint8_t lamps) {
+  // Heads in the order of the junction's description: cars N-S, cars E-W, pedestrians N-S, E-W.
+  if (head < 2) {
+    TrafficLight& light = head == 0 ? *get_traflightNS() : *get_traflightEW();
+    // Red, red-amber, green, amber: at most three steps from any of them to any other.
+    for (int i = 0; i < 3 && LampsOf(light.get_trafficstate()) != lamps; ++i)
+      light.Advance();
+    return;
+  }
+  PedestrianLight& light = head == 2 ? *get_pedlightNS() : *get_pedlightEW();
+  const bool green = light.get_pedstate() == PedestrianLight::pedgreen;
+  if (green != (lamps == safety::kGreen))
+    light.Advance();
+}

@@ -1,0 +1,57 @@
+// A signal program: the timing a controller runs a junction with, in seconds. The defaults are the
+// classic timing the built-in controllers have always had; a program file overrides them.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace programs {
+
+// The pedestrian crossing: the cars keep green until a request, then the pedestrians get one
+// green period.
+struct CrossingTiming {
+  float carsMinGreen = 5.0f;      // the cars' green before a request can end it
+  float carsRequestCheck = 5.0f;  // after that, how often the controller looks for a request
+  float carsAmber = 1.0f;
+  float carsRedAmber = 1.0f;  // 0: from red straight to green
+  float carsAllRed = 1.0f;    // the cars' red before the pedestrians' green
+  float pedGreen = 5.0f;
+  float pedClearance = 1.0f;  // the pedestrians' red before the cars' red-amber (or green)
+
+  bool operator==(const CrossingTiming&) const = default;
+};
+
+// One direction's turn at the crossroads: its cars' red-amber, green, amber and the red for all
+// before the other direction starts; its pedestrians walk from the start of the turn.
+struct DirectionTiming {
+  float carsRedAmber = 1.0f;  // 0: from red straight to green
+  float carsGreen = 5.0f;
+  float carsAmber = 1.0f;
+  float carsAllRed = 1.0f;
+  float pedGreen = 6.0f;  // from the start of the turn; at most red-amber plus green
+
+  // From the start of the turn to the start of the other direction's.
+  float Length() const { return carsRedAmber + carsGreen + carsAmber + carsAllRed; }
+
+  bool operator==(const DirectionTiming&) const = default;
+};
+
+// The crossroads: east-west takes the first turn, then north-south.
+struct CrossroadsTiming {
+  DirectionTiming eastWest;
+  DirectionTiming northSouth;
+
+  bool operator==(const CrossroadsTiming&) const = default;
+};
+
+// A whole program: its timing for the junctions it covers, the norm it claims to follow and the
+// speed limit its clearance times are for.
+struct SignalProgram {
+  std::string name;          // e.g. "de-50", or the file's path
+  std::string norm;          // "de", "uk", "us", or empty for none
+  double speedLimit = 50.0;  // km/h
+  std::optional<CrossingTiming> crossing;
+  std::optional<CrossroadsTiming> crossroads;
+};
+
+}  // namespace programs

@@ -1,0 +1,138 @@
+// The junctions the program runs, each described once: its signal heads, the lanes and crossings
+// they control, and where the paths of two heads' road users cross. The geometry comes from the
+// street layout the scene is drawn from, placed where the junction's display puts the street.
+// Everything that differs from junction to junction and is not a controller or a picture reads
+// it from here: the safety rules, the signal plan, the recorder, the checks of a signal program
+// and the traffic.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace junction {
+
+// Which junction. The values are the ones the renderer's `activesystem` has always used.
+enum class Kind : std::uint8_t { crossing = 0, crossroads = 1 };
+
+// Every junction, in the order the exhaustive check and the reports take them.
+inline constexpr std::array<Kind, 2> kKinds{Kind::crossroads, Kind::crossing};
+
+// The most heads a junction has.
+inline constexpr std::size_t kMaxHeads = 4;
+
+// What a head's road users are.
+enum class Stream : std::uint8_t { vehicles, pedestrians };
+
+struct Head {
+  const char* id = "";     // in a trace and in a program file, e.g. "cars_ns"
+  const char* label = "";  // in the plan and in messages, e.g. "Cars N-S"
+  Stream stream = Stream::vehicles;
+};
+
+// A point on the ground in scene coordinates: metres, x east, z north.
+struct Point {
+  double x = 0.0;
+  double z = 0.0;
+};
+
+// An axis-parallel rectangle on the ground.
+struct Area {
+  double x0 = 0.0;
+  double x1 = 0.0;
+  double z0 = 0.0;
+  double z1 = 0.0;
+};
+
+// A straight path on the ground: from `start` along the unit vector `direction` for `length`
+// metres, `halfWidth` to either side of its centre line.
+struct Path {
+  Point start;
+  Point direction;
+  double length = 0.0;
+  double halfWidth = 0.0;
+
+  // The point `distance` metres along the path's centre line.
+  Point At(double distance) const;
+  // How far along the path the point lies (its projection on the centre line).
+  double Along(Point point) const;
+  // The ground the path covers.
+  Area Covered() const;
+};
+
+// One lane of vehicles in one direction, from where it enters the ground to where it leaves it,
+// under one traffic head. Vehicles stop with their front at `stopLine` metres along the path.
+struct Lane {
+  std::size_t head = 0;
+  const char* id = "";  // e.g. "northbound"
+  Path path;
+  double stopLine = 0.0;
+};
+
+// A signalled pedestrian crossing: pedestrians walk its path from kerb to kerb, either way.
+struct Crosswalk {
+  std::size_t head = 0;
+  const char* id = "";  // e.g. "north"
+  Path path;
+};
+
+// Where a road user of one head may meet one of another: the ground two of their paths share.
+// `first` and `second` index the junction's lanes and crosswalks together (lanes first).
+struct ConflictArea {
+  std::size_t firstHead = 0;
+  std::size_t secondHead = 0;
+  std::size_t first = 0;
+  std::size_t second = 0;
+  Area area;
+};
+
+// How far a road user of one path travels to reach and to leave a conflict area, measured from
+// where it waits: a lane's stop line, or a crosswalk's kerb (the worse of the two kerbs).
+struct Approach {
+  // From the waiting place to the far edge of the area (the clearing distance). Zero when the
+  // area lies wholly behind a lane's stop line: a vehicle past the line has left it.
+  double clearing = 0.0;
+  // From the waiting place to the near edge of the area (the entering distance). Zero when the
+  // area begins at or behind it, where waiting road users stand in it already.
+  double entering = 0.0;
+};
+
+struct Description {
+  Kind kind = Kind::crossroads;
+  const char* id = "";      // "crossing" or "crossroads"
+  const char* system = "";  // the help text's name, e.g. "SYSTEM 2T2P"
+  const char* title = "";   // e.g. "pedestrian crossing"
+  bool requests = false;    // pedestrians ask for green with a button
+  Point street;             // where the display puts the centre of the street model
+  std::span<const Head> heads;
+  std::span<const Lane> lanes;
+  std::span<const Crosswalk> crosswalks;
+
+  std::size_t HeadCount() const { return heads.size(); }
+  bool IsTraffic(std::size_t head) const;
+  // The index of the head with this id, or HeadCount() when the junction has none.
+  std::size_t HeadIndex(const char* head_id) const;
+  // The path of lane or crosswalk `index` (lanes first, then crosswalks), and its head.
+  const Path& PathOf(std::size_t index) const;
+  std::size_t HeadOf(std::size_t index) const;
+  bool IsLane(std::size_t index) const { return index < lanes.size(); }
+  std::size_t Paths() const { return lanes.size() + crosswalks.size(); }
+};
+
+const Description& Describe(Kind kind);
+
+// The junction S switches to from `kind`.
+Kind Next(Kind kind);
+
+// Every place where the paths of two different heads cross, in the order of the paths.
+std::vector<ConflictArea> ConflictAreas(const Description& junction);
+
+// Whether road users of the two heads can meet: some of their paths cross.
+bool Conflicting(const Description& junction, std::size_t a, std::size_t b);
+
+// The distances of path `index` of `junction` to and through `area`.
+Approach ApproachTo(const Description& junction, std::size_t index, const Area& area);
+
+}  // namespace junction

@@ -1,0 +1,12 @@
+// Which display shows which junction.
+#include "render/Displays.h"
+
+#include "render/system1Shower.h"
+#include "render/system2Shower.h"
+
+std::unique_ptr<Shower> MakeDisplay(junction::Kind kind, IDirect3DDevice9* device, int width,
+                                    int height) {
+  if (kind == junction::Kind::crossing)
+    return std::make_unique<system1Shower>(device, width, height);
+  return std::make_unique<system2Shower>(device, width, height);
+}

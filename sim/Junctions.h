@@ -1,0 +1,46 @@
+// What the simulation does differently from junction to junction, in one table: the controller it
+// makes (the built-in one, or one that runs a signal program), how it reads the lamps, what the
+// rules expect of the program, and the controller's state for the exhaustive check. A new junction
+// adds a row here, a description in junction/ and a display.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "control/Lightsystem.h"
+#include "control/SafetyRules.h"
+#include "control/SignalProgram.h"
+#include "junction/Junction.h"
+
+namespace sim {
+
+// Makes a controller in place of the real one; tests put in controllers that break the rules.
+using ControllerMaker = std::unique_ptr<Lightsystem> (*)();
+
+struct JunctionType {
+  junction::Kind kind = junction::Kind::crossroads;
+  // The built-in controller with its classic timing.
+  std::unique_ptr<Lightsystem> (*makeClassic)() = nullptr;
+  // Whether `program` has a section for this junction, and a controller that runs it.
+  bool (*covers)(const programs::SignalProgram& program) = nullptr;
+  std::unique_ptr<Lightsystem> (*makeProgrammed)(const programs::SignalProgram& program) = nullptr;
+  // What the controller's heads show; it must be one this row made.
+  safety::SignalView (*read)(const Lightsystem& system) = nullptr;
+  // What the rules expect of the program's sequence of aspects.
+  safety::Expectations (*expect)(const programs::SignalProgram& program) = nullptr;
+  // Appends every field that decides what the controller does next to `key`.
+  void (*putState)(const Lightsystem& system, std::string& key) = nullptr;
+};
+
+const JunctionType& TypeOf(junction::Kind kind);
+
+// A controller for `kind`: `maker`'s when given, else one that runs `program` when it covers the
+// junction, else the built-in one.
+std::unique_ptr<Lightsystem> MakeController(junction::Kind kind,
+                                            const programs::SignalProgram* program,
+                                            ControllerMaker maker = nullptr);
+
+// Whether `program` (none: the classic timing) runs `kind` with its own timing.
+bool Covers(junction::Kind kind, const programs::SignalProgram* program);
+
+}  // namespace sim

@@ -1,0 +1,187 @@
+// One frame of the simulation, in the order the program has always kept: the clock, the speed,
+// a switch of junction, pause and single step, the request and the modes, the due step, and the
+// record and check of what the lamps show.
+#include "sim/Simulation.h"
+
+#include <cstdio>
+
+namespace sim {
+namespace {
+
+constexpr float kSpeedStep = 0.01f;
+constexpr float kTopSpeed = 10.0f;
+// Broken rules reported on standard error; later ones are only counted and marked.
+constexpr long kReportedViolations = 100;
+
+std::size_t IndexOf(junction::Kind kind) {
+  return static_cast<std::size_t>(kind);
+}
+
+}  // namespace
+
+char InputKey(Input input) {
+  static constexpr char kKeys[kInputs] = {'R', 'O', 'A', 'B', 'S', '+', '-', '0', 'P', 'N'};
+  return kKeys[static_cast<std::size_t>(input)];
+}
+
+Simulation::Simulation(const Setup& setup, JunctionObserver* observer)
+    : setup_(setup), observer_(observer) {
+  Enter(setup.start);
+}
+
+Simulation::~Simulation() {
+  if (observer_ != nullptr)
+    observer_->Leaving(*system_);
+}
+
+double Simulation::ClockAfter(float seconds) const {
+  if (paused_)
+    return simtime_;
+  return static_cast<double>(seconds) * static_cast<double>(speed_) + simtime_;
+}
+
+const programs::SignalProgram* Simulation::Program() const {
+  return Covers(kind_, setup_.program) ? setup_.program : nullptr;
+}
+
+safety::SignalView Simulation::Signals() const {
+  return TypeOf(kind_).read(*system_);
+}
+
+void Simulation::Frame(float seconds, Events events) {
+  const Inputs inputs = Gather(events);
+  simtime_ = ClockAfter(seconds);
+  ApplySpeed(inputs);
+  if (inputs.Has(Input::switchJunction))
+    SwitchJunction();
+  ApplyPause(inputs);
+  ApplyModes(inputs);
+  StepWhenDue();
+  WatchLamps();
+}
+
+Simulation::Inputs Simulation::Gather(Events events) {
+  Inputs inputs;
+  for (const Event& event : events) {
+    const auto index = static_cast<std::size_t>(event.input);
+    if (index >= kInputs)
+      continue;
+    inputs.any[index] = true;
+    inputs.fresh[index] = inputs.fresh[index] || !event.repeat;
+  }
+  return inputs;
+}
+
+void Simulation::ApplySpeed(const Inputs& inputs) {
+  if (inputs.Has(Input::faster) && speed_ < kTopSpeed)
+    speed_ = speed_ + kSpeedStep;
+  // Tested in double precision against single-precision steps, so the speed stays above zero.
+  if (inputs.Has(Input::slower) && static_cast<double>(speed_) > 0.01)
+    speed_ = speed_ - kSpeedStep;
+  if (inputs.Has(Input::standardSpeed))
+    speed_ = 1.0f;
+}
+
+void Simulation::ApplyPause(const Inputs& inputs) {
+  if (inputs.Pressed(Input::pause))
+    paused_ = !paused_;
+  // The next step falls due in this frame, as if the clock had reached it; inputs of the same
+  // frame still act first, as they would on a due step.
+  if (inputs.Pressed(Input::step) && paused_)
+    nexttime_ = simtime_;
+}
+
+void Simulation::ApplyModes(const Inputs& inputs) {
+  Lightsystem& system = *system_;
+  if (inputs.Has(Input::request))
+    system.Requestped();
+  if (inputs.Pressed(Input::request) && junction::Describe(kind_).requests)
+    history_.MarkKey(simtime_, InputKey(Input::request));
+  if (inputs.Has(Input::blink) && !system.get_blinking() && system.get_state() == Device::off) {
+    system.Doblinking();
+    nexttime_ = static_cast<double>(system.get_timedelay()) + simtime_;
+    history_.MarkKey(simtime_, InputKey(Input::blink));
+  }
+  if (inputs.Has(Input::on) && system.get_state() == Device::off && !system.get_blinking()) {
+    system.SwitchOn();
+    nexttime_ = static_cast<double>(system.get_timedelay()) + simtime_;
+    history_.MarkKey(simtime_, InputKey(Input::on));
+  }
+  if (inputs.Has(Input::off)) {
+    if (system.get_blinking()) {
+      system.Stopblinking();
+      history_.MarkKey(simtime_, InputKey(Input::off));
+    } else if (system.get_state() == Device::on) {
+      system.SwitchOff();
+      history_.MarkKey(simtime_, InputKey(Input::off));
+    }
+  }
+}
+
+void Simulation::StepWhenDue() {
+  if (nexttime_ > simtime_)
+    return;
+  Lightsystem& system = *system_;
+  if (system.get_state() == Device::on) {
+    system.Advance();
+  } else if (system.get_blinking()) {
+    system.Doblinking();
+  }
+  nexttime_ = static_cast<double>(system.get_timedelay()) + simtime_;
+}
+
+void Simulation::WatchLamps() {
+  const safety::SignalView now = Signals();
+  if (watched_ && now == lastView_)
+    return;
+  const std::string broken =
+      watched_ ? safety::CheckTransition(lastView_, now, expected_) : safety::CheckSignals(now);
+  history_.Record(simtime_, now);
+  lastView_ = now;
+  watched_ = true;
+  if (!broken.empty())
+    ReportViolation(broken, now);
+}
+
+void Simulation::ReportViolation(const std::string& rule, const safety::SignalView& view) {
+  ++violations_;
+  history_.MarkViolation(simtime_);
+  if (!reportViolations_)
+    return;
+  if (violations_ <= kReportedViolations) {
+    std::fprintf(stderr, "kreuzvia: safety rule broken at %.3f s: %s; lamps: %s\n", simtime_,
+                 rule.c_str(), safety::DescribeLamps(view).c_str());
+  }
+  if (violations_ == kReportedViolations)
+    std::fprintf(stderr, "kreuzvia: further broken rules are counted, not reported\n");
+}
+
+void Simulation::SwitchJunction() {
+  if (observer_ != nullptr)
+    observer_->Leaving(*system_);
+  system_.reset();
+  Enter(junction::Next(kind_));
+  nexttime_ = simtime_;
+}
+
+void Simulation::Enter(junction::Kind kind) {
+  kind_ = kind;
+  const programs::SignalProgram* program = setup_.program;
+  system_ = MakeController(kind, program, setup_.makers[IndexOf(kind)]);
+  const bool covered = Covers(kind, program);
+  expected_ = covered ? TypeOf(kind).expect(*program) : safety::Expectations{};
+  if (program != nullptr && !covered && !toldClassic_[IndexOf(kind)]) {
+    toldClassic_[IndexOf(kind)] = true;
+    std::fprintf(stderr,
+                 "kreuzvia: the program \"%s\" has no %s section: the %s runs its classic "
+                 "timing\n",
+                 program->name.c_str(), junction::Describe(kind).id,
+                 junction::Describe(kind).title);
+  }
+  history_.Clear(kind);
+  watched_ = false;
+  if (observer_ != nullptr)
+    observer_->Entered(kind, *system_);
+}
+
+}  // namespace sim

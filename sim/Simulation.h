@@ -1,0 +1,119 @@
+// The simulation: the simulated clock with its speed, pause and single step, the junction that
+// runs and its controller, the lamp history of the signal plan and the live check of the safety
+// rules. It is advanced frame by frame with the frame's time and the inputs it brought; whatever
+// shows the junction hears of a new controller through an observer. Standard library only.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "control/Lightsystem.h"
+#include "control/SafetyRules.h"
+#include "control/SignalProgram.h"
+#include "junction/Junction.h"
+#include "plan/SignalHistory.h"
+#include "sim/Input.h"
+#include "sim/Junctions.h"
+
+namespace sim {
+
+// Told when the controller of the running junction is replaced.
+class JunctionObserver {
+ public:
+  virtual ~JunctionObserver() = default;
+  // `system` is about to be destroyed.
+  virtual void Leaving(Lightsystem& system) = 0;
+  // `system` now runs junction `kind`; it has not notified anyone yet.
+  virtual void Entered(junction::Kind kind, Lightsystem& system) = 0;
+};
+
+struct Setup {
+  junction::Kind start = junction::Kind::crossroads;
+  // The program that times the junctions it covers; the others run their classic timing. Observed:
+  // it outlives the simulation.
+  const programs::SignalProgram* program = nullptr;
+  // Controllers to make in place of the real ones, per junction (tests); null: the real one.
+  std::array<ControllerMaker, 2> makers{};
+};
+
+class Simulation {
+ public:
+  // Makes the controller of the start junction and tells `observer` (observed, may be null).
+  explicit Simulation(const Setup& setup, JunctionObserver* observer = nullptr);
+  // Tells the observer the controller is leaving, then destroys it.
+  ~Simulation();
+  Simulation(const Simulation&) = delete;
+  Simulation& operator=(const Simulation&) = delete;
+
+  // One frame of `seconds` of real time with the inputs it brought: the clock moves on by
+  // `seconds` times the speed (unless paused), the inputs act, the controller takes its step when
+  // it falls due, and a change of the lamps is recorded and checked.
+  void Frame(float seconds, Events events);
+
+  // The simulated clock, in seconds; it never goes back, not at a switch either.
+  double Now() const { return simtime_; }
+  // The clock after a frame of `seconds` (the clock itself while paused).
+  double ClockAfter(float seconds) const;
+  // When the controller's next step falls due.
+  double NextStep() const { return nexttime_; }
+  // Simulated seconds per real second, above 0 and up to about 10.
+  float Speed() const { return speed_; }
+  void SetSpeed(float speed) { speed_ = speed; }
+  bool Paused() const { return paused_; }
+
+  junction::Kind Current() const { return kind_; }
+  Lightsystem& System() const { return *system_; }
+  // The program timing the running junction; null while it runs its classic timing.
+  const programs::SignalProgram* Program() const;
+  // What the running junction's heads show.
+  safety::SignalView Signals() const;
+
+  const plan::SignalHistory& History() const { return history_; }
+  // How many times a safety rule was found broken since the start.
+  long Violations() const { return violations_; }
+  // Whether a broken rule is written to standard error (on by default).
+  void SetViolationReports(bool on) { reportViolations_ = on; }
+
+  // Replaces the running junction by the next one, started anew; its first step falls due now.
+  void SwitchJunction();
+
+ private:
+  // Which inputs a frame brought, new presses apart from held ones.
+  struct Inputs {
+    std::array<bool, kInputs> any{};
+    std::array<bool, kInputs> fresh{};
+    bool Has(Input input) const { return any[static_cast<std::size_t>(input)]; }
+    bool Pressed(Input input) const { return fresh[static_cast<std::size_t>(input)]; }
+  };
+
+  static Inputs Gather(Events events);
+  void ApplySpeed(const Inputs& inputs);
+  void ApplyPause(const Inputs& inputs);
+  void ApplyModes(const Inputs& inputs);
+  void StepWhenDue();
+  void WatchLamps();
+  void ReportViolation(const std::string& rule, const safety::SignalView& view);
+  // Makes the controller of `kind` and tells the observer.
+  void Enter(junction::Kind kind);
+
+  Setup setup_;
+  JunctionObserver* observer_ = nullptr;
+  // The clock is held in double precision: in single precision its increment is rounded away
+  // after hours of fast frames, and the lights would stop changing.
+  double simtime_ = 0.0;
+  double nexttime_ = 0.0;
+  float speed_ = 1.0f;
+  bool paused_ = false;
+  junction::Kind kind_ = junction::Kind::crossroads;
+  std::unique_ptr<Lightsystem> system_;
+  safety::Expectations expected_;
+  plan::SignalHistory history_;
+  safety::SignalView lastView_;  // what the heads showed at the last recorded change
+  bool watched_ = false;         // lastView_ belongs to the running controller
+  long violations_ = 0;
+  bool reportViolations_ = true;
+  std::array<bool, 2> toldClassic_{};  // per junction: said once that the program skips it
+};
+
+}  // namespace sim

@@ -1,0 +1,122 @@
+// The simulation as its drivers see it: a frame's inputs act in one fixed order whatever the order
+// they come in, held inputs repeat but are marked once, pause and step act once per press, and a
+// program that leaves a junction out runs it with the classic timing and says so once.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "control/SignalProgram.h"
+#include "sim/Simulation.h"
+
+namespace {
+
+using sim::Event;
+using sim::Input;
+
+sim::Setup At(junction::Kind kind) {
+  sim::Setup setup;
+  setup.start = kind;
+  return setup;
+}
+
+// The simulation after its first frame, switched off by a second.
+sim::Simulation& SwitchedOff(sim::Simulation& simulation) {
+  simulation.Frame(0.0f, {});
+  const Event off[] = {{Input::off, false}};
+  simulation.Frame(0.0f, off);
+  return simulation;
+}
+
+TEST(Simulation, InputsActInTheFramesOrderWhateverTheirOrder) {
+  // B before A: blink mode starts and A finds the system blinking; O last ends it again.
+  const std::vector<std::vector<Event>> orders = {
+      {{Input::on, false}, {Input::blink, false}},
+      {{Input::blink, false}, {Input::on, false}},
+  };
+  for (const std::vector<Event>& events : orders) {
+    sim::Simulation simulation(At(junction::Kind::crossing));
+    SwitchedOff(simulation).Frame(0.0f, events);
+    EXPECT_TRUE(simulation.System().get_blinking());
+    EXPECT_EQ(simulation.System().get_state(), Device::off);
+  }
+  sim::Simulation simulation(At(junction::Kind::crossroads));
+  const Event blinkAndOff[] = {{Input::off, false}, {Input::blink, false}};
+  SwitchedOff(simulation).Frame(0.0f, blinkAndOff);
+  EXPECT_FALSE(simulation.System().get_blinking());
+  EXPECT_DOUBLE_EQ(simulation.NextStep(), simulation.Now() + 1.0);
+}
+
+TEST(Simulation, AHeldRequestRepeatsButIsMarkedOnce) {
+  sim::Simulation simulation(At(junction::Kind::crossing));
+  const Event pressed[] = {{Input::request, false}};
+  const Event held[] = {{Input::request, true}};
+  simulation.Frame(0.1f, pressed);
+  simulation.Frame(0.1f, held);
+  simulation.Frame(0.1f, held);
+  EXPECT_EQ(simulation.History().KeyMarks().Size(), 1u);
+  EXPECT_TRUE(simulation.System().get_pedrequest());
+  simulation.Frame(0.1f, pressed);
+  EXPECT_EQ(simulation.History().KeyMarks().Size(), 2u) << "pressed anew";
+}
+
+TEST(Simulation, PauseAndStepActOncePerPress) {
+  sim::Simulation simulation(At(junction::Kind::crossroads));
+  simulation.Frame(0.0f, {});
+  const Event pause[] = {{Input::pause, false}};
+  const Event pauseHeld[] = {{Input::pause, true}};
+  simulation.Frame(0.5f, pause);
+  simulation.Frame(0.5f, pauseHeld);
+  ASSERT_TRUE(simulation.Paused());
+  const double stood = simulation.Now();
+  simulation.Frame(30.0f, {});
+  EXPECT_EQ(simulation.Now(), stood) << "the clock stands while paused";
+
+  const safety::SignalView before = simulation.Signals();
+  const Event stepHeld[] = {{Input::step, true}};
+  simulation.Frame(0.0f, stepHeld);
+  EXPECT_EQ(simulation.Signals(), before) << "a held N takes no step";
+  const Event step[] = {{Input::step, false}};
+  simulation.Frame(0.0f, step);
+  EXPECT_NE(simulation.Signals(), before) << "a new press takes the next step at once";
+}
+
+TEST(Simulation, SpeedStepsStayWithinTheirBounds) {
+  sim::Simulation simulation(At(junction::Kind::crossroads));
+  const Event faster[] = {{Input::faster, false}};
+  for (int i = 0; i < 1000; ++i)
+    simulation.Frame(0.0f, faster);
+  EXPECT_FLOAT_EQ(simulation.Speed(), 10.000134f);
+  const Event slower[] = {{Input::slower, true}};
+  for (int i = 0; i < 2000; ++i)
+    simulation.Frame(0.0f, slower);
+  EXPECT_GT(simulation.Speed(), 0.0f);
+  EXPECT_LT(simulation.Speed(), 0.001f);
+  const Event standard[] = {{Input::standardSpeed, false}, {Input::faster, false}};
+  simulation.Frame(0.0f, standard);
+  EXPECT_EQ(simulation.Speed(), 1.0f);
+}
+
+TEST(Simulation, AProgramWithoutAJunctionRunsItClassicallyAndSaysSoOnce) {
+  programs::SignalProgram program;
+  program.name = "only-crossing";
+  program.crossing = programs::CrossingTiming{};
+  program.crossing->carsMinGreen = 20.0f;
+  sim::Setup setup = At(junction::Kind::crossing);
+  setup.program = &program;
+  sim::Simulation simulation(setup);
+  EXPECT_EQ(simulation.Program(), &program);
+  const Event change[] = {{Input::switchJunction, false}};
+  ::testing::internal::CaptureStderr();
+  simulation.Frame(0.0f, change);
+  simulation.Frame(0.0f, change);
+  simulation.Frame(0.0f, change);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(simulation.Current(), junction::Kind::crossroads);
+  EXPECT_EQ(simulation.Program(), nullptr);
+  EXPECT_EQ(said,
+            "kreuzvia: the program \"only-crossing\" has no crossroads section: the crossroads "
+            "runs its classic timing\n");
+}
+
+}  // namespace
