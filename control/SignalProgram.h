@@ -54,4 +54,7 @@ struct SignalProgram {
   std::optional<CrossroadsTiming> crossroads;
 };
 
+// The program's name with what it claims to follow, e.g. "de-50 (norm de, 50 km/h)".
+std::string NameWithNorm(const SignalProgram& program);
+
 }  // namespace programs

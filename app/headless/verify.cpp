@@ -406,9 +406,9 @@ std::string Sequence(const std::vector<std::uint8_t>& inputs) {
 
 void Write(std::ostream& out, const SystemReport& report) {
   const junction::Description& junction = junction::Describe(report.kind);
-  out << junction.id << " (" << junction.system << "): "
-      << report.states << " states, " << report.transitions << " transitions (" << report.distinct
-      << " between distinct states), " << report.violations.size() << " violations\n";
+  out << junction.id << " (" << junction.system << "): " << report.states << " states, "
+      << report.transitions << " transitions (" << report.distinct << " between distinct states), "
+      << report.violations.size() << " violations\n";
   for (const Bound& bound : report.bounds) {
     if (!bound.bounded)
       continue;
