@@ -50,6 +50,11 @@ struct ProgramOptions {
   std::string plan;            // .svg, .png or .pdf; "" for none
   std::vector<ScreenshotRequest> screenshots;
   bool verify = false;
+
+  // The signal program: a file, or the name of a shipped preset; empty for the classic timing.
+  std::string program;
+  // --verify: the norm the timing is held against in place of the program's own; empty for that.
+  std::string norm;
 };
 
 // The outcome of reading the command line: run with `options`, or end at once with `exitStatus`

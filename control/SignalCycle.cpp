@@ -128,4 +128,12 @@ Cycle CrossingCycle(const CrossingTiming& timing) {
   return cycle;
 }
 
+std::optional<Cycle> ProgramCycle(const SignalProgram& program, junction::Kind kind) {
+  if (kind == junction::Kind::crossing && program.crossing)
+    return CrossingCycle(*program.crossing);
+  if (kind == junction::Kind::crossroads && program.crossroads)
+    return CrossroadsCycle(*program.crossroads);
+  return std::nullopt;
+}
+
 }  // namespace programs

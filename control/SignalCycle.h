@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "control/SignalProgram.h"
@@ -42,5 +43,8 @@ Cycle CrossroadsCycle(const CrossroadsTiming& timing);
 // minimum green, amber and red, the pedestrians' green and clearance, and the cars' red-amber
 // up to their next green, where the cycle ends.
 Cycle CrossingCycle(const CrossingTiming& timing);
+
+// The cycle `program` runs junction `kind` with; none where it has no section for it.
+std::optional<Cycle> ProgramCycle(const SignalProgram& program, junction::Kind kind);
 
 }  // namespace programs

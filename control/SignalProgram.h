@@ -54,4 +54,13 @@ struct SignalProgram {
   std::optional<CrossroadsTiming> crossroads;
 };
 
+// The classic timing of both junctions as a program.
+inline SignalProgram ClassicProgram() {
+  SignalProgram program;
+  program.name = "classic";
+  program.crossing = CrossingTiming{};
+  program.crossroads = CrossroadsTiming{};
+  return program;
+}
+
 }  // namespace programs

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "app/headless/recorder.h"
+#include "tests/headless/run_program.h"
 #include "tests/support/broken_crossroads.h"
 #include "tests/system/scene_probe.h"
 
@@ -140,8 +140,7 @@ TEST(Recorder, ABrokenControllerIsReportedAndEndsTheRunWithThree) {
   ProgramOptions options = Options(kCrossroads, 3.0, 125.0, {});
   options.trace = folder / "trace.csv";
   ::testing::internal::CaptureStderr();
-  const int status =
-      headless::RunRecorder(options, {nullptr, fake::MakeBothDirectionsGreen});
+  const int status = headless::RunRecorder(options, {nullptr, fake::MakeBothDirectionsGreen});
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(status, 3);
   EXPECT_EQ(err.rfind("kreuzvia: safety rule broken at 1.125 s: N-S and E-W", 0), 0u) << err;
@@ -169,13 +168,7 @@ TEST(Recorder, AnOutputThatCannotBeWrittenEndsTheRunWithOneBeforeItStarts) {
   }
 }
 
-// Runs the program in a shell from the repository root; returns its exit status.
-int Program(const std::string& arguments, const std::string& environment = "") {
-  const std::string command = "cd '" KZ_SOURCE_ROOT "' && " + environment + " '" KZ_PROGRAM "' " +
-                              arguments + " >/dev/null";
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using run::Program;
 
 TEST(Recorder, TheSameInputsGiveTheSameBytes) {
   Folder folder;
@@ -192,6 +185,25 @@ TEST(Recorder, TheSameInputsGiveTheSameBytes) {
   EXPECT_GT(plan.size(), 1000u);
   EXPECT_EQ(trace, Contents(folder / "t2.csv"));
   EXPECT_EQ(plan, Contents(folder / "p2.svg"));
+}
+
+TEST(Recorder, TheClassicProgramGivesTheSameTraceAsNoProgram) {
+  Folder folder;
+  const char* keySets[] = {"R@5,R@31,S@40,R@47,R@48", "O@10,B@12,O@20,A@21,+@30,R@33,S@50,-@70",
+                           "S@3,S@4,R@6,0@20,R@60,B@61"};
+  for (const char* system : {"crossroads", "crossing"}) {
+    for (const char* keys : keySets) {
+      const std::string run = std::string("--headless --seconds 120 --frame-ms 50 --system ") +
+                              system + " --keys " + keys + " --trace ";
+      ASSERT_EQ(Program(run + folder / "plain.csv"), 0);
+      std::string err;
+      ASSERT_EQ(Program(run + folder / "classic.csv --program classic", "", &err), 0);
+      EXPECT_EQ(err, "");
+      const std::string trace = Contents(folder / "plain.csv");
+      EXPECT_GT(trace.size(), 500u);
+      EXPECT_EQ(Contents(folder / "classic.csv"), trace) << system << " " << keys;
+    }
+  }
 }
 
 // A fill colour as cairo writes it: "fill:rgb(r%,g%,b%)".
