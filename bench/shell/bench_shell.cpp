@@ -1,7 +1,8 @@
 // Benchmarks of the program without drawing: CRender::SetScene on the graphics backend that draws
 // nothing and a scripted keyboard (nanoseconds and heap allocations per frame), and the recorder
 // (kreuzvia --headless) on the crossroads at speed 10 with the default frame time, its trace
-// written to /dev/null (frames per wall second).
+// written to /dev/null (frames per wall second), with the classic timing and with the de-50
+// program file.
 //
 // Own flag, before Google Benchmark's: --kz_recorder_days=N (simulated days of the recorder run,
 // default 30).
@@ -10,15 +11,21 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/headless/headless_program.h"
 #include "app/headless/recorder.h"
 #include "app/platform/win32.h"
+#include "app/run_options.h"
 #include "bench/flags.h"
 #include "bench/heap_count.h"
+#include "programs/ProgramFile.h"
 
 namespace {
 
@@ -77,8 +84,9 @@ BENCHMARK(BM_SetSceneSwitchingEvery64Frames);
 
 constexpr double kSecondsPerDay = 86400.0;
 
-// The recorder's run of `days` simulated days, once.
-void Recorder(benchmark::State& state, int days) {
+// The recorder's run of `days` simulated days with `program` (none: the classic timing), once.
+void Recorder(benchmark::State& state, int days, const programs::SignalProgram* program) {
+  SetRunProgram(program != nullptr ? std::optional(*program) : std::nullopt);
   ProgramOptions options;
   options.headless = true;
   options.seconds = std::max(days, 1) * kSecondsPerDay;
@@ -93,6 +101,7 @@ void Recorder(benchmark::State& state, int days) {
   state.counters["frames"] = frames;
   state.counters["frames_per_s"] = benchmark::Counter(
       frames * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  SetRunProgram(std::nullopt);
 }
 
 }  // namespace
@@ -103,10 +112,21 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
     return 1;
-  benchmark::RegisterBenchmark("recorder/crossroads_speed10", Recorder, days)
-      ->Unit(benchmark::kSecond)
-      ->UseRealTime()
-      ->Iterations(1);
+  std::string error;
+  const std::optional<programs::SignalProgram> program =
+      programs::ReadProgram(KZ_SOURCE_ROOT "/presets/de-50.toml", error);
+  if (!program) {
+    std::fprintf(stderr, "bench_shell: %s\n", error.c_str());
+    return 1;
+  }
+  using Run = std::pair<const char*, const programs::SignalProgram*>;
+  for (const auto& [name, run] : {Run{"recorder/crossroads_speed10", nullptr},
+                                  Run{"recorder/crossroads_speed10_de-50", &*program}}) {
+    benchmark::RegisterBenchmark(name, Recorder, days, run)
+        ->Unit(benchmark::kSecond)
+        ->UseRealTime()
+        ->Iterations(1);
+  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

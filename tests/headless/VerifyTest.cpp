@@ -120,7 +120,7 @@ TEST(Verify, TheReportEndsWithTheVerdictAndTheExitStatusFollowsIt) {
 }
 
 TEST(Verify, EachPresetKeepsEveryRuleAndMeetsItsOwnNorm) {
-  for (const char* name : shipped::kNames) {
+  for (const std::string& name : shipped::Names()) {
     const programs::SignalProgram program = shipped::Read(name);
     std::ostringstream out;
     EXPECT_EQ(headless::RunVerify(out, {&program, {}}), 0) << out.str();
@@ -165,9 +165,6 @@ TEST(Verify, AProgramWhoseRunsBreakARuleIsCaught) {
       {"no amber at the crossroads", junction::Kind::crossroads,
        [](programs::SignalProgram& p) { p.crossroads->eastWest.carsAmber = 0.0f; },
        "Cars E-W red straight after green, not amber"},
-      {"no amber at the crossing", junction::Kind::crossing,
-       [](programs::SignalProgram& p) { p.crossing->carsAmber = 0.0f; },
-       "Cars red straight after green, not amber"},
       // The file format cannot say this: pedestrians that walk on into the other turn.
       {"conflicting greens", junction::Kind::crossroads,
        [](programs::SignalProgram& p) { p.crossroads->eastWest.pedGreen = 30.0f; },

@@ -24,7 +24,7 @@ for file in share/applications/kreuzvia.desktop share/man/man1/kreuzvia.1.gz \
   [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
 [ -x "$prefix/bin/kreuzvia" ] || fail "no executable bin/kreuzvia"
-for data in models textures; do
+for data in models textures presets; do
   diff -r "$source_root/$data" "$prefix/share/kreuzvia/$data" >&2 || fail "share/kreuzvia/$data"
 done
 echo "files: passed"
@@ -116,6 +116,7 @@ for package in libsdl2-2.0-0 libepoxy0 libturbojpeg0 libfreetype6 libfontconfig1
 done
 dpkg-deb -c "$deb" | awk '{ print $6 }' >"$work/contents"
 for file in ./usr/bin/kreuzvia ./usr/share/kreuzvia/models/street.x \
+  ./usr/share/kreuzvia/presets/de-50.toml \
   ./usr/share/applications/kreuzvia.desktop ./usr/share/icons/hicolor/48x48/apps/kreuzvia.png \
   ./usr/share/man/man1/kreuzvia.1.gz; do
   grep -qxF "$file" "$work/contents" || fail "the package lacks $file"

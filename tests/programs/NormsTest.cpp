@@ -33,7 +33,7 @@ std::vector<std::string> Failures(const SignalProgram& program, Kind kind,
 }
 
 TEST(Norms, EachPresetMeetsItsOwnNorm) {
-  for (const char* name : shipped::kNames) {
+  for (const std::string& name : shipped::Names()) {
     const SignalProgram program = shipped::Read(name);
     ASSERT_TRUE(program.crossing && program.crossroads) << name;
     if (program.norm.empty())

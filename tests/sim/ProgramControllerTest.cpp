@@ -272,7 +272,7 @@ void ExpectChanges(const std::vector<Change>& seen, std::vector<Change> expected
 }
 
 TEST(ProgramControllers, EachPresetRunsTheFirstCycleItsFileAsksFor) {
-  for (const char* name : shipped::kNames) {
+  for (const std::string& name : shipped::Names()) {
     const programs::SignalProgram program = shipped::Read(name);
     ASSERT_TRUE(program.crossing && program.crossroads) << name;
 

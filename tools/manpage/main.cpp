@@ -70,7 +70,8 @@ void Keys(std::ostream& out) {
 
 void Files(std::ostream& out) {
   out << ".SH FILES\nThe program reads the scene's models from \\fImodels/\\fR and its textures "
-         "from \\fItextures/\\fR of the first of these folders that holds both:\n";
+         "from \\fItextures/\\fR of the first of these folders that holds both, and the "
+         "presets \\fB\\-\\-program\\fR names from its \\fIpresets/\\fR:\n";
   int n = 1;
   for (const char* place : usage::kDataPlaces)
     out << ".IP " << n++ << ".\n" << Escaped(place) << '\n';
@@ -88,7 +89,8 @@ void ProgramFiles(std::ostream& out) {
          "group per signal head, named by the head. Durations are seconds, whole or decimal, "
          "from 0 to "
       << programs::kLongestDuration
-      << "; the phases a junction cannot do without must last longer than 0. Any other key, a "
+      << "; the phases a junction cannot do without must last longer than 0. At the crossroads "
+         "east\\-west takes the first turn. Any other key, a "
          "missing group or field, or a value out of range stops the program with one line "
          "naming the file, line and column, and exit status 2. The presets classic, de\\-50, uk "
          "and us\\-50 lie in presets/ beside models/ and textures/ (see FILES).\n";
