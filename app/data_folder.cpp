@@ -119,10 +119,7 @@ std::string PresetsIn(const fs::path& folder) {
       names.push_back(file.substr(0, file.size() - kProgramSuffix.size()));
   }
   std::sort(names.begin(), names.end());
-  std::string listed;
-  for (std::size_t i = 0; i < names.size(); ++i)
-    listed += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
-  return listed.empty() ? "none" : listed;
+  return names.empty() ? "none" : programs::Listed(names);
 }
 
 // The file of preset `name`, or nothing with the reason in `error`.

@@ -231,7 +231,8 @@ void DeclareRecorderOptions(CLI::App& app, ProgramOptions& options) {
 void DeclareVerifyOption(CLI::App& app, ProgramOptions& options) {
   app.add_flag(
       "--verify", options.verify,
-      "Check both light systems in every state they can reach under every input, and exit.");
+      "Check both light systems (with --program, those it times) in every state they can reach "
+      "under every input, and exit.");
   app.get_option("--verify")->excludes("--headless");
 }
 

@@ -131,7 +131,9 @@ std::string Printable(std::string_view text, std::size_t limit) {
 }
 
 std::string Quoted(std::string_view text) {
-  return "\"" + Printable(text, kQuotedBytes) + "\"";
+  std::string quoted(1, '"');
+  quoted.append(Printable(text, kQuotedBytes)).append(1, '"');
+  return quoted;
 }
 
 std::string Number(double value) {
@@ -140,17 +142,13 @@ std::string Number(double value) {
   return text;
 }
 
-// "a, b and c".
+// The name of each of `items`, listed.
 template <typename Items, typename Name>
-std::string Listed(const Items& items, Name name) {
-  std::string out;
-  std::size_t i = 0;
-  const std::size_t count = std::size(items);
-  for (const auto& item : items) {
-    out += (i == 0 ? "" : i + 1 == count ? " and " : ", ") + std::string(name(item));
-    ++i;
-  }
-  return out;
+std::string ListedBy(const Items& items, Name name) {
+  std::vector<std::string> names;
+  for (const auto& item : items)
+    names.emplace_back(name(item));
+  return programs::Listed(names);
 }
 
 class Reader {
@@ -170,6 +168,8 @@ class Reader {
   }
   bool Fail(const std::string& what) { return Fail(toml::source_region{}, what); }
 
+  // The string `node` holds, or null after the error that `key` must be one.
+  const std::string* Text(const toml::node& node, const char* key);
   bool Name(const toml::node& node, SignalProgram& program);
   bool NormOf(const toml::node& node, SignalProgram& program);
   bool SpeedLimit(const toml::node& node, SignalProgram& program);
@@ -203,11 +203,20 @@ bool Reader::NumberOf(const toml::node& node, const std::string& what, double& v
   return true;
 }
 
-bool Reader::Name(const toml::node& node, SignalProgram& program) {
+const std::string* Reader::Text(const toml::node& node, const char* key) {
   const auto* text = node.as_string();
+  if (text == nullptr) {
+    Fail(node.source(), std::string(key) + " must be a string");
+    return nullptr;
+  }
+  return &text->get();
+}
+
+bool Reader::Name(const toml::node& node, SignalProgram& program) {
+  const std::string* text = Text(node, "name");
   if (text == nullptr)
-    return Fail(node.source(), "name must be a string");
-  const std::string& name = text->get();
+    return false;
+  const std::string& name = *text;
   bool control = false;
   for (const char c : name)
     control = control || static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
@@ -220,10 +229,10 @@ bool Reader::Name(const toml::node& node, SignalProgram& program) {
 }
 
 bool Reader::NormOf(const toml::node& node, SignalProgram& program) {
-  const auto* text = node.as_string();
+  const std::string* text = Text(node, "norm");
   if (text == nullptr)
-    return Fail(node.source(), "norm must be a string");
-  const std::string& norm = text->get();
+    return false;
+  const std::string& norm = *text;
   if (norm == kNoNorm) {
     program.norm.clear();
     return true;
@@ -279,7 +288,7 @@ bool Reader::GroupOf(const toml::table& table, const std::string& name,
     if (!known) {
       return Fail(key.source(),
                   "unknown key " + Quoted(key.str()) + " in " + name + ": its keys are " +
-                      Listed(group.fields, [](const Field<Part>& f) { return f.key; }));
+                      ListedBy(group.fields, [](const Field<Part>& f) { return f.key; }));
     }
   }
   Part& part = group.part(whole);
@@ -307,7 +316,7 @@ bool Reader::Section(const toml::node& node, const char* section, junction::Kind
       return Fail(key.source(),
                   "the " + std::string(junction.title) + " has no head " + Quoted(key.str()) +
                       ": its heads are " +
-                      Listed(junction.heads, [](const junction::Head& h) { return h.id; }));
+                      ListedBy(junction.heads, [](const junction::Head& h) { return h.id; }));
     }
   }
   for (const Group<Whole, Part>& group : groups) {
@@ -351,8 +360,8 @@ bool Reader::Top(const toml::table& root, SignalProgram& program) {
       for (const TopField& field : kTopFields)
         keys.push_back(field.key);
       keys.insert(keys.end(), {"[crossing]", "[crossroads]"});
-      return Fail(key.source(), "unknown key " + Quoted(key.str()) + ": the keys are " +
-                                    Listed(keys, [](const std::string& k) { return k; }));
+      return Fail(key.source(),
+                  "unknown key " + Quoted(key.str()) + ": the keys are " + programs::Listed(keys));
     }
   }
   if (const toml::node* name = root.get("name"); name != nullptr && !Name(*name, program))
@@ -449,6 +458,13 @@ std::optional<SignalProgram> ReadProgram(const std::string& path, std::string& e
     return std::nullopt;
   }
   return ParseProgram(text, path, NameOf(path), error);
+}
+
+std::string Listed(const std::vector<std::string>& names) {
+  std::string out;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    out.append(i == 0 ? "" : i + 1 == names.size() ? " and " : ", ").append(names[i]);
+  return out;
 }
 
 std::vector<ProgramField> DescribeProgramFields() {

@@ -32,6 +32,9 @@ std::optional<SignalProgram> ReadProgram(const std::string& path, std::string& e
 std::optional<SignalProgram> ParseProgram(std::string_view text, const std::string& source,
                                           const std::string& name, std::string& error);
 
+// `names` as the errors list them: "a, b and c".
+std::string Listed(const std::vector<std::string>& names);
+
 // One key of the format as the manual page lists it, e.g. "[crossing.cars] amber".
 struct ProgramField {
   std::string key;
