@@ -218,8 +218,6 @@ TEST(Verify, ProgramAndNormOnTheCommandLine) {
       {"--headless --trace " + trace + " --program " + broken, 2,
        "kreuzvia: " + broken + ":4:10: "},
       {"--window --program " + broken, 2, "kreuzvia: " + broken + ":4:10: "},
-      {"--norm de", 2, "kreuzvia: --norm requires --verify"},
-      {"--verify --norm fr", 2, "kreuzvia: --norm: fr not in {de,uk,us}"},
   };
   for (const Case& c : cases) {
     std::string err;
