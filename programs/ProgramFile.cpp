@@ -4,6 +4,7 @@
 
 #include <toml++/toml.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -104,7 +105,9 @@ struct TopField {
 };
 
 constexpr TopField kTopFields[] = {
-    {"name", "the program's name, up to 64 characters (optional; the file's name without .toml)"},
+    {"name",
+     "the program's name, up to 64 printable ASCII characters (optional; the file's name without "
+     ".toml)"},
     {"norm", "the norm the program claims to follow: de, uk, us or none"},
     {"speed_limit", "the speed limit in km/h (10 to 130) the clearance times are for"},
 };
@@ -149,6 +152,56 @@ std::string ListedBy(const Items& items, Name name) {
   for (const auto& item : items)
     names.emplace_back(name(item));
   return programs::Listed(names);
+}
+
+// The scalar value of the UTF-8 sequence of `length` bytes at the start of `bytes`, or -1 when
+// they are none: cut short, a stray byte, too long a form, a surrogate or beyond U+10FFFF.
+long ScalarValue(std::string_view bytes, std::size_t length) {
+  constexpr long kLowest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (length < 2 || length > 4 || bytes.size() < length)
+    return -1;
+  long value = static_cast<unsigned char>(bytes[0]) & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if ((c & 0xC0) != 0x80)
+      return -1;
+    value = (value << 6) | (c & 0x3F);
+  }
+  const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
+  return value < kLowest[length] || surrogate || value > 0x10FFFF ? -1 : value;
+}
+
+// The text with every character beyond ASCII replaced by U+FFFD. toml++ 3.3 reaches an unreachable
+// branch (undefined behaviour) when it asks whether one of many such characters, e.g. an "ü" in a
+// key, is whitespace; U+FFFD it answers safely. The format needs no such character outside a
+// comment, each character keeps its line and column, a byte order mark at the start stays, and
+// bytes that are no UTF-8 are left for the parser to refuse.
+std::string Defused(std::string_view text) {
+  constexpr std::string_view kMark = "\xEF\xBB\xBF";
+  constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+  std::string out;
+  out.reserve(text.size() + text.size() / 2);
+  std::size_t i = 0;
+  if (text.starts_with(kMark)) {
+    out += kMark;
+    i = kMark.size();
+  }
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead >= 0xF8   ? 0
+                               : lead >= 0xF0 ? 4
+                               : lead >= 0xE0 ? 3
+                               : lead >= 0xC0 ? 2
+                                              : 1;
+    if (lead >= 0x80 && ScalarValue(text.substr(i), length) >= 0) {
+      out += kReplacement;
+      i += length;
+    } else {
+      out += text[i];
+      ++i;
+    }
+  }
+  return out;
 }
 
 class Reader {
@@ -217,12 +270,12 @@ bool Reader::Name(const toml::node& node, SignalProgram& program) {
   if (text == nullptr)
     return false;
   const std::string& name = *text;
-  bool control = false;
-  for (const char c : name)
-    control = control || static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
-  if (name.empty() || name.size() > kLongestName || control) {
+  const bool printable = std::all_of(name.begin(), name.end(), [](char c) {
+    return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7f;
+  });
+  if (name.empty() || name.size() > kLongestName || !printable) {
     return Fail(node.source(), "name " + Quoted(name) + ": 1 to " + std::to_string(kLongestName) +
-                                   " bytes without control characters");
+                                   " printable ASCII characters");
   }
   program.name = name;
   return true;
@@ -435,7 +488,8 @@ void Describe(std::span<const Group<Whole, Part>> groups, const char* section,
 
 std::optional<SignalProgram> ParseProgram(std::string_view text, const std::string& source,
                                           const std::string& name, std::string& error) {
-  const toml::parse_result parsed = toml::parse(text, source);
+  const std::string defused = Defused(text);
+  const toml::parse_result parsed = toml::parse(defused, source);
   Reader reader(source, error);
   if (!parsed) {
     const toml::source_position at = parsed.error().source().begin;

@@ -20,7 +20,7 @@ using programs::SignalProgram;
 // A whole program; the cases below change one thing in it. Line numbers matter to the errors.
 constexpr const char* kProgram = R"(name = "test"
 norm = "de"
-speed_limit = 50
+speed_limit = 50  # Überfahrzeit t_ü → 3 s
 
 [crossing.cars]
 min_green = 10
@@ -134,7 +134,8 @@ TEST(ProgramFile, EveryBrokenRuleIsOneLineWithItsPlace) {
        "p.toml:15:1: [crossroads] has no group [crossroads.pedestrians_ns]"},
       {"amber = 3\n", "", "p.toml:5:1: [crossing.cars] has no amber"},
       {"norm = \"de\"\n", "", "p.toml: the file has no norm (de, uk, us or none)"},
-      {"speed_limit = 50\n", "", "p.toml: the file has no speed_limit (km/h)"},
+      {"speed_limit = 50  # \u00dcberfahrzeit t_\u00fc \u2192 3 s\n", "",
+       "p.toml: the file has no speed_limit (km/h)"},
       // Durations out of range.
       {"all_red = 2", "all_red = -1",
        "p.toml:10:11: all_red = -1 in [crossing.cars]: a duration cannot be negative"},
@@ -163,8 +164,13 @@ TEST(ProgramFile, EveryBrokenRuleIsOneLineWithItsPlace) {
       {"speed_limit = 50", "speed_limit = 9.5",
        "p.toml:3:15: speed_limit = 9.5: out of the range 10 to 130 km/h"},
       {"name = \"test\"", "name = \"a\\u001b[2Jb\"",
-       "p.toml:1:8: name \"a\\x1b[2Jb\": 1 to 64 bytes without control characters"},
+       "p.toml:1:8: name \"a\\x1b[2Jb\": 1 to 64 printable ASCII characters"},
       {"name = \"test\"", "name = 5", "p.toml:1:8: name must be a string"},
+      // Characters beyond ASCII belong in comments only.
+      {"name = \"test\"", "name = \"K\u00f6ln\"",
+       "p.toml:1:8: name \"K\\xef\\xbf\\xbdln\": 1 to 64 printable ASCII characters"},
+      {"speed_limit = 50", "spe\u00fc = 50",
+       "p.toml:3:4: Error while parsing key-value pair: expected '=', saw '\\xef\\xbf\\xbd'"},
   };
   for (const Case& c : cases) {
     std::string error;
