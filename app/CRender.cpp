@@ -12,11 +12,17 @@
 
 CRender* g_render = nullptr;
 
-sim::Setup RunSetup() {
+sim::Setup SetupFor(const ProgramOptions& options) {
   sim::Setup setup;
-  setup.start = RunOptions().system;
+  setup.start = options.system;
   setup.program = RunProgram();
+  if (options.traffic)
+    setup.traffic = options.demand;
   return setup;
+}
+
+sim::Setup RunSetup() {
+  return SetupFor(RunOptions());
 }
 
 std::vector<LoadRequest> FirstDisplayLoads() {
@@ -47,7 +53,8 @@ void CRender::Leaving(Lightsystem& system) {
   system2 = nullptr;
 }
 
-void CRender::Entered(junction::Kind kind, Lightsystem& system) {
+void CRender::Entered(junction::Kind kind, Lightsystem& system,
+                      const programs::SignalProgram* program) {
   shower = MakeDisplay(kind, device, init->get_width(), init->get_height());
   if (kind == junction::Kind::crossing) {
     system1 = static_cast<System1T1P*>(&system);
@@ -56,6 +63,10 @@ void CRender::Entered(junction::Kind kind, Lightsystem& system) {
   }
   system.Registershower(shower.get());
   activesystem = static_cast<int>(kind);
+  // The classic timing is shown as the built-in controllers have always shown it.
+  programtitle.clear();
+  if (program != nullptr && programs::OwnTiming(*program, kind))
+    programtitle = "Program " + programs::NameWithNorm(*program);
 }
 
 void CRender::SetScene(float time) {
@@ -92,5 +103,6 @@ void CRender::ShowPlan() {
 
 void CRender::DrawOverlay() {
   if (planvisible && planpanel != nullptr)
-    planpanel->Show(core->History(), core->Now(), core->Paused());
+    planpanel->Show(core->History(), core->Now(), core->Paused(),
+                    programtitle.empty() ? nullptr : programtitle.c_str());
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/KeyboardInputs.h"
@@ -16,14 +17,16 @@
 #include "sim/Simulation.h"
 
 class CInitD3D;
+struct ProgramOptions;
 class CSignalPlan;
 class Lightsystem;
 class Shower;
 class System1T1P;
 class System2T2P;
 
-// The simulation this run asks for: the junction to start with and the program, from the run's
-// options.
+// The simulation `options` ask for: the junction to start with, the run's program, the traffic.
+sim::Setup SetupFor(const ProgramOptions& options);
+// The simulation this run asks for, from the run's options.
 sim::Setup RunSetup();
 
 class CRender : private sim::JunctionObserver {
@@ -93,7 +96,8 @@ class CRender : private sim::JunctionObserver {
   // The simulation's controller is replaced: the display goes with the old one, and a new one is
   // made and registered on the new one before it can notify.
   void Leaving(Lightsystem& system) override;
-  void Entered(junction::Kind kind, Lightsystem& system) override;
+  void Entered(junction::Kind kind, Lightsystem& system,
+               const programs::SignalProgram* program) override;
   // Shows the plan panel, creating it the first time.
   void ShowPlan();
 
@@ -106,6 +110,7 @@ class CRender : private sim::JunctionObserver {
   IDirect3DDevice9* device = nullptr;
   bool planvisible = false;
   std::unique_ptr<CSignalPlan> planpanel;  // created when first shown
+  std::string programtitle;                // the panel's title while a program runs
   KeyboardInputs keys;
   // Last: made once the graphics setup is there, destroyed first, while the display still is.
   std::unique_ptr<sim::Simulation> core;

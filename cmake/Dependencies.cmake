@@ -69,9 +69,11 @@ kz_require_package(tomlplusplus libtomlplusplus-dev)
 if(KZ_TESTS)
   kz_require_package(GTest libgtest-dev)
   kz_require_module(LIBXML2 libxml-2.0 libxml2-dev)
-  # valgrind runs the memcheck test, which the sanitizer build leaves out.
+  # valgrind runs the memcheck test and lintian checks the Debian package; the sanitizer build
+  # leaves both tests out.
   if(NOT KZ_SANITIZE)
     kz_require_program(KZ_VALGRIND valgrind valgrind)
+    kz_require_program(KZ_LINTIAN lintian lintian)
   endif()
   if(KZ_BENCH)
     kz_require_package(benchmark libbenchmark-dev)

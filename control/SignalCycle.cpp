@@ -60,7 +60,7 @@ std::uint8_t Cycle::LampsAt(std::size_t head, double at) const {
   return lamps;
 }
 
-double GivenIntergreen(const Cycle& cycle, std::size_t clearing, std::size_t entering) {
+Intergreen IntergreenOf(const Cycle& cycle, std::size_t clearing, std::size_t entering) {
   // Where each green ends and begins, in one cycle.
   std::vector<double> ends;
   std::vector<double> starts;
@@ -81,7 +81,7 @@ double GivenIntergreen(const Cycle& cycle, std::size_t clearing, std::size_t ent
   // A green shown at the start of the cycle begins where the cycle repeats.
   if (cycle.start[entering] == safety::kGreen && enteringLamps != safety::kGreen)
     starts.push_back(cycle.length);
-  double shortest = -1.0;
+  Intergreen shortest;
   for (const double end : ends) {
     double next = -1.0;
     for (const double start : starts) {
@@ -89,10 +89,16 @@ double GivenIntergreen(const Cycle& cycle, std::size_t clearing, std::size_t ent
       if (next < 0.0 || gap < next)
         next = gap;
     }
-    if (next >= 0.0 && (shortest < 0.0 || next < shortest))
-      shortest = next;
+    if (next >= 0.0 && (shortest.length < 0.0 || next < shortest.length))
+      shortest = Intergreen{end, next};
   }
   return shortest;
+}
+
+bool OwnTiming(const SignalProgram& program, junction::Kind kind) {
+  if (kind == junction::Kind::crossing)
+    return program.crossing && !(*program.crossing == CrossingTiming{});
+  return program.crossroads && !(*program.crossroads == CrossroadsTiming{});
 }
 
 Cycle CrossroadsCycle(const CrossroadsTiming& timing) {
@@ -126,14 +132,6 @@ Cycle CrossingCycle(const CrossingTiming& timing) {
   cycle.length = at;
   Sort(cycle);
   return cycle;
-}
-
-std::optional<Cycle> ProgramCycle(const SignalProgram& program, junction::Kind kind) {
-  if (kind == junction::Kind::crossing && program.crossing)
-    return CrossingCycle(*program.crossing);
-  if (kind == junction::Kind::crossroads && program.crossroads)
-    return CrossroadsCycle(*program.crossroads);
-  return std::nullopt;
 }
 
 }  // namespace programs

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "control/SignalProgram.h"
@@ -31,10 +30,22 @@ struct Cycle {
   std::uint8_t LampsAt(std::size_t head, double at) const;
 };
 
-// The intergreen the cycle gives from the end of `clearing`'s green to the next start of
-// `entering`'s green, the shortest over the cycle (taken as repeating); < 0 when one of the two
-// never shows green.
-double GivenIntergreen(const Cycle& cycle, std::size_t clearing, std::size_t entering);
+// The shortest intergreen the cycle (taken as repeating) gives from the end of one head's green
+// to the next start of another's: it runs from `end` for `length` seconds.
+struct Intergreen {
+  double end = 0.0;
+  double length = -1.0;  // < 0 when one of the two heads never shows green
+};
+Intergreen IntergreenOf(const Cycle& cycle, std::size_t clearing, std::size_t entering);
+
+// Its length alone.
+inline double GivenIntergreen(const Cycle& cycle, std::size_t clearing, std::size_t entering) {
+  return IntergreenOf(cycle, clearing, entering).length;
+}
+
+// Whether the program runs `kind` with other than the classic timing: the built-in controllers'
+// timing, shown and recorded as without a program.
+bool OwnTiming(const SignalProgram& program, junction::Kind kind);
 
 // The crossroads' fixed cycle: east-west's turn from all red, then north-south's.
 Cycle CrossroadsCycle(const CrossroadsTiming& timing);
@@ -43,8 +54,5 @@ Cycle CrossroadsCycle(const CrossroadsTiming& timing);
 // minimum green, amber and red, the pedestrians' green and clearance, and the cars' red-amber
 // up to their next green, where the cycle ends.
 Cycle CrossingCycle(const CrossingTiming& timing);
-
-// The cycle `program` runs junction `kind` with; none where it has no section for it.
-std::optional<Cycle> ProgramCycle(const SignalProgram& program, junction::Kind kind);
 
 }  // namespace programs

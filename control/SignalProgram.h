@@ -63,4 +63,7 @@ inline SignalProgram ClassicProgram() {
   return program;
 }
 
+// The program's name with what it claims to follow, e.g. "de-50 (norm de, 50 km/h)".
+std::string NameWithNorm(const SignalProgram& program);
+
 }  // namespace programs

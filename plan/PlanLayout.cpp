@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace plan {
 namespace {
@@ -22,6 +23,10 @@ constexpr std::uint32_t kBandColor = 0x55FF2020u;
 constexpr std::uint32_t kHatchColor = 0xE0FF3030u;
 constexpr std::uint32_t kLiveBackground = 0xC8101418u;
 
+constexpr std::uint32_t kBarTextColor = 0xFF0C1A10u;
+constexpr std::uint32_t kIntergreenColor = 0xFFD8D8D8u;
+constexpr std::uint32_t kShortIntergreenColor = 0xFFFF5050u;
+
 constexpr float kPad = 8.0f;
 constexpr float kLabelWidth = 130.0f;
 constexpr float kRightWidth = 170.0f;
@@ -32,6 +37,9 @@ constexpr float kHatchWidth = 2.0f;
 constexpr float kMaxBarHeight = 18.0f;
 constexpr int kMaxTicks = 200;
 constexpr double kLiveTickStep = 5.0;
+// A cycle view's rows: room for two intergreen marks with their texts above each bar.
+constexpr float kCycleRowHeight = 76.0f;
+constexpr float kIntergreenSpacing = 14.0f;
 
 // Where the parts of the plan go.
 struct Geometry {
@@ -304,7 +312,160 @@ std::size_t Within(const Ring<Item, N>& ring, double from, double to, Item* out,
   return n;
 }
 
+// The plan of `in` added to what `out` holds.
+void AddPlan(const PlanInput& in, Drawing& out) {
+  const Geometry g = Place(in);
+  if ((in.background >> 24) != 0)
+    AddBox(out, in.left, in.top, in.left + in.width, in.top + in.height, in.background);
+  AddRows(out, in, g);
+  AddAxis(out, in, g);
+  AddMarks(out, in, g);
+  AddViolations(out, in, g);
+  AddFrameTexts(out, in);
+}
+
+// Formats `seconds` with one decimal, or none when it is whole.
+void FormatCycleTime(char* text, std::size_t size, double seconds) {
+  const double tenths = std::round(seconds * 10.0);
+  AppendFixed(text, size, 0, tenths / 10.0, std::fmod(tenths, 10.0) == 0.0 ? 0 : 1);
+}
+
+// The start and end of a green bar written on it, or below it where it is too narrow.
+void AddGreenTimes(Drawing& out, const CycleInput& in, const Geometry& g, const Segment& green,
+                   float barTop, float barBottom) {
+  char start[16];
+  char end[16];
+  FormatCycleTime(start, sizeof start, green.start);
+  FormatCycleTime(end, sizeof end, green.end);
+  const float x0 = g.X(green.start);
+  const float x1 = g.X(green.end);
+  const float textY = (barTop + barBottom - in.textHeight) * 0.5f;
+  const float needed = TextWidth(start, in.textHeight) + TextWidth(end, in.textHeight) + 12.0f;
+  if (x1 - x0 >= needed) {
+    AddText(out, x0 + 3.0f, textY, kBarTextColor, start);
+    AddText(out, x1 - 3.0f - TextWidth(end, in.textHeight), textY, kBarTextColor, end);
+    return;
+  }
+  char both[40];
+  const std::size_t used = Append(both, sizeof both, Append(both, sizeof both, 0, start), "-");
+  Append(both, sizeof both, used, end);
+  AddText(out, (x0 + x1 - TextWidth(both, in.textHeight)) * 0.5f, barBottom + 1.0f, kTextColor,
+          both);
+}
+
+// A bracket from `from` to `to` seconds at height `y`, with its length (and the norm's) beside it.
+void AddIntergreen(Drawing& out, const CycleInput& in, const Geometry& g,
+                   const IntergreenMark& mark, float y) {
+  const double cycle = in.cycle->length;
+  const bool tooShort = mark.required >= 0.0 && mark.length + 1e-9 < mark.required;
+  const std::uint32_t color = tooShort ? kShortIntergreenColor : kIntergreenColor;
+  const double from = std::fmod(mark.end, cycle);
+  const double to = from + mark.length;
+  // Past the end of the cycle the bracket goes on from its start.
+  const double parts[2][2] = {{from, std::min(to, cycle)}, {0.0, to - cycle}};
+  for (const auto& part : parts) {
+    if (part[1] <= part[0])
+      continue;
+    const float x0 = std::round(g.X(part[0]));
+    const float x1 = std::max(x0 + 1.0f, std::round(g.X(part[1])));
+    AddBox(out, x0, y, x1, y + 1.0f, color);
+    AddBox(out, x0, y - 3.0f, x0 + 1.0f, y + 4.0f, color);
+    AddBox(out, x1 - 1.0f, y - 3.0f, x1, y + 4.0f, color);
+  }
+  char text[64];
+  std::size_t used =
+      Append(text, sizeof text, 0, junction::Describe(in.cycle->kind).heads[mark.clearing].label);
+  used = Append(text, sizeof text, used, " ");
+  FormatCycleTime(text + used, sizeof text - used, mark.length);
+  used = Append(text, sizeof text, std::strlen(text), " s");
+  if (mark.required >= 0.0) {
+    used = Append(text, sizeof text, used, tooShort ? ", needs " : ", norm ");
+    FormatCycleTime(text + used, sizeof text - used, mark.required);
+    Append(text, sizeof text, std::strlen(text), " s");
+  }
+  const float x = std::round(g.X(std::min(to, cycle))) + 4.0f;
+  AddText(out, std::min(x, g.chartRight + 10.0f), y - in.textHeight * 0.5f, color, text);
+}
+
 }  // namespace
+
+std::vector<IntergreenMark> IntergreensOf(const programs::Cycle& cycle) {
+  const junction::Description& junction = junction::Describe(cycle.kind);
+  std::vector<IntergreenMark> marks;
+  for (std::size_t a = 0; a < junction.HeadCount(); ++a) {
+    for (std::size_t b = 0; b < junction.HeadCount(); ++b) {
+      if (a == b || !junction::Conflicting(junction, a, b))
+        continue;
+      const programs::Intergreen given = programs::IntergreenOf(cycle, a, b);
+      if (given.length >= 0.0)
+        marks.push_back(IntergreenMark{a, b, given.end, given.length, -1.0});
+    }
+  }
+  return marks;
+}
+
+float CycleHeight(std::size_t heads, float textHeight) {
+  // As the plan places its rows (Place): margins, the title, the mark ticks, the axis and its
+  // labels, and the hint below them.
+  return kCycleRowHeight * static_cast<float>(std::max<std::size_t>(heads, 1)) + 2.0f * kPad +
+         4.0f * textHeight + 6.0f + kMarkTick + 2.0f + 4.0f + 2.0f;
+}
+
+void LayOutCycle(const CycleInput& in, Drawing& out) {
+  const programs::Cycle& cycle = *in.cycle;
+  const junction::Description& junction = junction::Describe(cycle.kind);
+  const std::size_t heads = junction.HeadCount();
+  std::array<std::vector<Segment>, junction::kMaxHeads> segments;
+  for (std::size_t h = 0; h < heads; ++h) {
+    double since = 0.0;
+    std::uint8_t lamps = cycle.start[h];
+    for (const programs::CycleChange& change : cycle.changes) {
+      if (change.head != h)
+        continue;
+      if (change.at > since)
+        segments[h].push_back(Segment{since, change.at, lamps});
+      since = change.at;
+      lamps = change.lamps;
+    }
+    segments[h].push_back(Segment{since, cycle.length, lamps});
+  }
+  std::array<Row, junction::kMaxHeads> rows{};
+  for (std::size_t h = 0; h < heads; ++h) {
+    rows[h].label = junction.heads[h].label;
+    rows[h].segments = segments[h];
+  }
+  PlanInput plan;
+  plan.left = in.left;
+  plan.top = in.top;
+  plan.width = in.width;
+  plan.height = CycleHeight(heads, in.textHeight);
+  plan.textHeight = in.textHeight;
+  plan.from = 0.0;
+  plan.to = cycle.length;
+  plan.background = in.background;
+  plan.rows = std::span<const Row>(rows.data(), heads);
+  plan.title = in.title;
+  plan.hint = "above a bar: the intergreens from the end of the green named to this green";
+  AddPlan(plan, out);
+
+  const Geometry g = Place(plan);
+  std::array<int, junction::kMaxHeads> marksOnRow{};
+  for (std::size_t h = 0; h < heads; ++h) {
+    const float middle = g.rowsTop + g.rowHeight * (static_cast<float>(h) + 0.5f);
+    const float barTop = std::round(middle - g.barHeight * 0.5f);
+    for (const Segment& s : segments[h]) {
+      if (s.lamps == safety::kGreen)
+        AddGreenTimes(out, in, g, s, barTop, barTop + std::round(g.barHeight));
+    }
+  }
+  for (const IntergreenMark& mark : in.intergreens) {
+    const std::size_t row = mark.entering;
+    const float middle = g.rowsTop + g.rowHeight * (static_cast<float>(row) + 0.5f);
+    const float barTop = std::round(middle - g.barHeight * 0.5f);
+    const float y = barTop - 8.0f - kIntergreenSpacing * static_cast<float>(marksOnRow[row]++);
+    AddIntergreen(out, in, g, mark, y);
+  }
+}
 
 double TickStep(double span) {
   if (!(span > 0.0) || !std::isfinite(span))
@@ -320,14 +481,7 @@ double TickStep(double span) {
 
 void LayOut(const PlanInput& in, Drawing& out) {
   out.Clear();
-  const Geometry g = Place(in);
-  if ((in.background >> 24) != 0)
-    AddBox(out, in.left, in.top, in.left + in.width, in.top + in.height, in.background);
-  AddRows(out, in, g);
-  AddAxis(out, in, g);
-  AddMarks(out, in, g);
-  AddViolations(out, in, g);
-  AddFrameTexts(out, in);
+  AddPlan(in, out);
 }
 
 std::size_t SegmentsOf(const SignalHistory::Changes& changes, double from, double to,
@@ -346,7 +500,7 @@ std::size_t SegmentsOf(const SignalHistory::Changes& changes, double from, doubl
 }
 
 void LayOutLive(const SignalHistory& history, double now, bool paused, int width, int height,
-                LiveScratch& scratch, Drawing& out) {
+                LiveScratch& scratch, Drawing& out, const char* title) {
   const double from = now - kLiveSeconds;
   for (std::size_t h = 0; h < history.Heads(); ++h) {
     const SignalHistory::Changes& changes = history.Head(h);
@@ -374,6 +528,7 @@ void LayOutLive(const SignalHistory& history, double now, bool paused, int width
   in.marks = std::span<const Mark>(scratch.marks.data(), marks);
   in.violations = std::span<const double>(scratch.violations.data(), violations);
   in.status = paused ? "paused" : nullptr;
+  in.title = title;
   in.hint = "T signal plan \xB7 P pause \xB7 N next step";
   LayOut(in, out);
 }

@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "control/SignalCycle.h"
 #include "plan/SignalHistory.h"
 
 namespace plan {
@@ -77,6 +78,40 @@ struct PlanInput {
 // Lays out `in` into `out` (cleared first). Allocates only when `out` needs more room than it has.
 void LayOut(const PlanInput& in, Drawing& out);
 
+// An intergreen marked in a cycle view: from the end of `clearing`'s green, `length` seconds to the
+// start of `entering`'s green; `required` is what the program's norm asks, < 0 when none.
+struct IntergreenMark {
+  std::size_t clearing = 0;
+  std::size_t entering = 0;
+  double end = 0.0;
+  double length = 0.0;
+  double required = -1.0;
+};
+
+// The engineers' view of one cycle of a signal program: a row per signal group over the seconds
+// of the cycle, each green bar with its start and end written on it, and each intergreen marked
+// above the entering group's bar from the clearing group's end of green to its own start.
+struct CycleInput {
+  float left = 0.0f;
+  float top = 0.0f;
+  float width = 0.0f;
+  float textHeight = 13.0f;
+  const programs::Cycle* cycle = nullptr;
+  std::span<const IntergreenMark> intergreens;
+  const char* title = nullptr;
+  std::uint32_t background = 0;
+};
+
+// The intergreens of every ordered pair of conflicting heads in `cycle`, as the cycle gives them
+// (none required).
+std::vector<IntergreenMark> IntergreensOf(const programs::Cycle& cycle);
+
+// The height a cycle view of a junction with `heads` heads takes.
+float CycleHeight(std::size_t heads, float textHeight);
+
+// Adds the cycle view of `in` to `out`, after what it holds.
+void LayOutCycle(const CycleInput& in, Drawing& out);
+
 // The seconds between ticks that give a time axis of `span` seconds about ten labelled ticks.
 double TickStep(double span);
 
@@ -96,8 +131,9 @@ struct LiveScratch {
 inline constexpr double kLiveSeconds = 60.0;
 
 // The live panel: the last 60 s of `history` up to `now`, across the lower quarter of a screen of
-// `width` x `height` pixels, on a translucent dark background, with the key hint.
+// `width` x `height` pixels, on a translucent dark background, with the key hint, and `title`
+// above the rows when given (the program that runs).
 void LayOutLive(const SignalHistory& history, double now, bool paused, int width, int height,
-                LiveScratch& scratch, Drawing& out);
+                LiveScratch& scratch, Drawing& out, const char* title = nullptr);
 
 }  // namespace plan

@@ -279,7 +279,7 @@ double Checker::AreaIntergreen(std::size_t clearingPath, std::size_t enteringPat
 }
 
 void Checker::Pair(std::size_t clearing, std::size_t entering) {
-  Intergreen intergreen;
+  IntergreenCheck intergreen;
   intergreen.clearing = clearing;
   intergreen.entering = entering;
   intergreen.given = GivenIntergreen(cycle_, clearing, entering);
@@ -330,7 +330,7 @@ void WriteMatrix(std::ostream& out, const NormReport& report) {
   const junction::Description& junction = junction::Describe(report.kind);
   const std::size_t heads = junction.HeadCount();
   std::vector<std::vector<std::string>> cells(heads, std::vector<std::string>(heads, "-"));
-  for (const Intergreen& intergreen : report.intergreens) {
+  for (const IntergreenCheck& intergreen : report.intergreens) {
     cells[intergreen.clearing][intergreen.entering] =
         Figure(intergreen.required) + " / " +
         (intergreen.given >= 0.0 ? Figure(intergreen.given) : std::string("-"));

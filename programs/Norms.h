@@ -65,7 +65,7 @@ const Norm* FindNorm(std::string_view id);
 std::string NormIds(const char* separator);
 
 // The intergreen from the end of `clearing`'s green to the start of `entering`'s.
-struct Intergreen {
+struct IntergreenCheck {
   std::size_t clearing = 0;
   std::size_t entering = 0;
   double required = 0.0;  // 0 when no conflict area of the pair governs one
@@ -78,8 +78,8 @@ struct NormReport {
   junction::Kind kind = junction::Kind::crossroads;
   const Norm* norm = nullptr;
   double speedLimit = 0.0;
-  std::vector<Intergreen> intergreens;  // every ordered pair of conflicting heads
-  std::vector<std::string> failures;    // one line each, naming heads, times and formula
+  std::vector<IntergreenCheck> intergreens;  // every ordered pair of conflicting heads
+  std::vector<std::string> failures;         // one line each, naming heads, times and formula
 };
 
 // Checks `cycle` (of junction `cycle.kind`) against `norm` at `speedLimit` km/h.

@@ -17,10 +17,11 @@ class CSignalPlan {
   CSignalPlan(const CSignalPlan&) = delete;
   CSignalPlan& operator=(const CSignalPlan&) = delete;
 
-  // Draws the plan of `history` up to `now` over what is drawn already; notes "paused" while the
-  // clock stands. Leaves the device's render states as the graphics setup set them. Allocates
-  // nothing once its buffers have grown to the largest plan drawn so far.
-  void Show(const plan::SignalHistory& history, double now, bool paused);
+  // Draws the plan of `history` up to `now` over what is drawn already, titled `title` when given;
+  // notes "paused" while the clock stands. Leaves the device's render states as the graphics
+  // setup set them. Allocates nothing once its buffers have grown to the largest plan drawn so far.
+  void Show(const plan::SignalHistory& history, double now, bool paused,
+            const char* title = nullptr);
 
  private:
   // The polygons as one list of triangles, drawn with alpha blending and without depth.

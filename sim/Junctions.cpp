@@ -64,6 +64,9 @@ const JunctionType kCrossing{
     },
     [](const Lightsystem& system) { return safety::ReadSignals(AsCrossing(system)); },
     [](const programs::SignalProgram& program) {
+      return programs::CrossingCycle(*program.crossing);
+    },
+    [](const programs::SignalProgram& program) {
       return safety::Expectations{WithoutRedAmber(program.crossing->carsRedAmber, 0)};
     },
     [](const Lightsystem& system, std::string& key) {
@@ -87,6 +90,9 @@ const JunctionType kCrossroads{
       return std::make_unique<ProgramCrossroads>(*program.crossroads);
     },
     [](const Lightsystem& system) { return safety::ReadSignals(AsCrossroads(system)); },
+    [](const programs::SignalProgram& program) {
+      return programs::CrossroadsCycle(*program.crossroads);
+    },
     [](const programs::SignalProgram& program) {
       const programs::CrossroadsTiming& timing = *program.crossroads;
       return safety::Expectations{

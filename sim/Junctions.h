@@ -4,11 +4,13 @@
 // adds a row here, a description in junction/ and a display.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 
 #include "control/Lightsystem.h"
 #include "control/SafetyRules.h"
+#include "control/SignalCycle.h"
 #include "control/SignalProgram.h"
 #include "junction/Junction.h"
 
@@ -16,6 +18,8 @@ namespace sim {
 
 // Makes a controller in place of the real one; tests put in controllers that break the rules.
 using ControllerMaker = std::unique_ptr<Lightsystem> (*)();
+// A maker per junction, indexed by its kind's value; null: the real controller.
+using ControllerMakers = std::array<ControllerMaker, junction::kKinds.size()>;
 
 struct JunctionType {
   junction::Kind kind = junction::Kind::crossroads;
@@ -26,6 +30,8 @@ struct JunctionType {
   std::unique_ptr<Lightsystem> (*makeProgrammed)(const programs::SignalProgram& program) = nullptr;
   // What the controller's heads show; it must be one this row made.
   safety::SignalView (*read)(const Lightsystem& system) = nullptr;
+  // One cycle of the program's timing for this junction (one it covers).
+  programs::Cycle (*cycle)(const programs::SignalProgram& program) = nullptr;
   // What the rules expect of the program's sequence of aspects.
   safety::Expectations (*expect)(const programs::SignalProgram& program) = nullptr;
   // Appends every field that decides what the controller does next to `key`.

@@ -136,6 +136,11 @@ void PlanRecording::Leave(junction::Kind kind, double time) {
   }
 }
 
+void PlanRecording::AddCycle(const programs::Cycle& cycle,
+                             std::vector<plan::IntergreenMark> intergreens, std::string title) {
+  cycles_.push_back(CycleView{cycle, std::move(intergreens), std::move(title)});
+}
+
 void PlanRecording::MarkKey(double time, char key) {
   if (marks_.size() < kMarks)
     marks_.push_back(plan::Mark{time, key});
@@ -199,8 +204,21 @@ bool PlanRecording::Write(double end, const std::string& extension, std::FILE* f
   in.title = title_.c_str();
   plan::Drawing drawing;
   plan::LayOut(in, drawing);
+  float height = in.height;
+  for (const CycleView& view : cycles_) {
+    plan::CycleInput cycle;
+    cycle.top = height;
+    cycle.width = kWidth;
+    cycle.textHeight = kTextHeight;
+    cycle.cycle = &view.cycle;
+    cycle.intergreens = view.intergreens;
+    cycle.title = view.title.c_str();
+    cycle.background = kBackground;
+    plan::LayOutCycle(cycle, drawing);
+    height += plan::CycleHeight(junction::Describe(view.cycle.kind).HeadCount(), kTextHeight);
+  }
 
-  cairo_surface_t* surface = MakeSurface(extension, file, in.width, in.height);
+  cairo_surface_t* surface = MakeSurface(extension, file, in.width, height);
   cairo_t* cr = cairo_create(surface);
   Draw(cr, drawing);
   cairo_destroy(cr);

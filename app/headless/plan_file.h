@@ -2,6 +2,7 @@
 // is cut into a fixed number of columns; each head keeps, per column, how long it showed each
 // aspect, in the order the aspects came. Memory stays the same for a minute or a month; where a
 // column saw at most one change the plan is exact, elsewhere it shows the shares of the column.
+// Below the run, the plan can show one cycle of the signal program that timed it.
 #pragma once
 
 #include <array>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "control/SafetyRules.h"
+#include "control/SignalCycle.h"
 #include "plan/PlanLayout.h"
 
 namespace headless {
@@ -28,6 +30,9 @@ class PlanRecording {
   void MarkViolation(double time);
   // The pedestrians' last wait for green, shown beside the crossing's pedestrian row.
   void SetWait(double seconds) { wait_ = seconds; }
+  // Adds the engineers' view of one cycle of a program below the run's plan, titled `title`.
+  void AddCycle(const programs::Cycle& cycle, std::vector<plan::IntergreenMark> intergreens,
+                std::string title);
 
   // Ends every running aspect at `end` and writes the plan to `file` as `extension` (".svg",
   // ".png" or ".pdf"). False with a reason in `error` when cairo cannot write it.
@@ -66,6 +71,12 @@ class PlanRecording {
   std::vector<plan::Mark> marks_;
   std::vector<double> violations_;
   double wait_ = -1.0;
+  struct CycleView {
+    programs::Cycle cycle;
+    std::vector<plan::IntergreenMark> intergreens;
+    std::string title;
+  };
+  std::vector<CycleView> cycles_;
 };
 
 }  // namespace headless

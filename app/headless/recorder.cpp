@@ -14,6 +14,7 @@
 #include "app/headless/headless_program.h"
 #include "app/headless/plan_file.h"
 #include "app/headless/screenshot.h"
+#include "app/headless/traffic_report.h"
 #include "app/run_options.h"
 
 namespace headless {
@@ -70,12 +71,41 @@ std::string FileExtension(const std::string& path) {
   return extension;
 }
 
+// Whether the program times a junction otherwise than the classic timing.
+bool OwnTiming(const programs::SignalProgram* program) {
+  if (program == nullptr)
+    return false;
+  for (const junction::Kind kind : junction::kKinds) {
+    if (programs::OwnTiming(*program, kind))
+      return true;
+  }
+  return false;
+}
+
 std::string Title(const ProgramOptions& options) {
   const junction::Description& junction = junction::Describe(options.system);
   char text[160];
   std::snprintf(text, sizeof text, "%s (%s), %g s at speed %g, frames of %g ms", junction.system,
                 junction.id, options.seconds, options.speed, options.frameMs);
-  return text;
+  const programs::SignalProgram* program = RunProgram();
+  return OwnTiming(program) ? text + (", program " + programs::NameWithNorm(*program)) : text;
+}
+
+// One cycle of every junction the run's program times with its own timing, below the run's plan.
+void AddCycles(PlanRecording& plan) {
+  const programs::SignalProgram* program = RunProgram();
+  if (!OwnTiming(program))
+    return;
+  for (const junction::Kind kind : junction::kKinds) {
+    if (!programs::OwnTiming(*program, kind))
+      continue;
+    const programs::Cycle cycle = sim::TypeOf(kind).cycle(*program);
+    char length[32];
+    std::snprintf(length, sizeof length, ": %g s", cycle.length);
+    plan.AddCycle(cycle, plan::IntergreensOf(cycle),
+                  "Cycle of " + programs::NameWithNorm(*program) + " at the " +
+                      junction::Describe(kind).title + length);
+  }
 }
 
 // Follows the renderer's lamp history from frame to frame and hands on what is new.
@@ -156,6 +186,8 @@ class HistoryReader {
 struct Outputs {
   File trace;
   File plan;
+  File vehicles;
+  File summary;
   std::vector<File> shots;
 };
 
@@ -169,6 +201,17 @@ bool OpenOutputs(const ProgramOptions& options, Outputs& out) {
   if (!options.plan.empty()) {
     out.plan = OpenOutput(options.plan, false);
     if (out.plan == nullptr)
+      return false;
+  }
+  if (!options.vehicles.empty()) {
+    out.vehicles = OpenOutput(options.vehicles, false);
+    if (out.vehicles == nullptr)
+      return false;
+    std::setvbuf(out.vehicles.get(), nullptr, _IOFBF, kTraceBuffer);
+  }
+  if (!options.summary.empty()) {
+    out.summary = OpenOutput(options.summary, true);
+    if (out.summary == nullptr)
       return false;
   }
   for (const ScreenshotRequest& shot : options.screenshots) {
@@ -253,8 +296,15 @@ ProgramOptions SortedShots(const ProgramOptions& options) {
 }
 
 bool FinishOutputs(const ProgramOptions& options, Outputs& outputs, PlanRecording* plan,
-                   double end) {
+                   const sim::Simulation& simulation) {
+  const double end = simulation.Now();
   bool ok = true;
+  if (outputs.vehicles != nullptr)
+    ok = Finish(outputs.vehicles, options.vehicles) && ok;
+  if (outputs.summary != nullptr) {
+    WriteSummary(outputs.summary.get(), simulation, options);
+    ok = Finish(outputs.summary, options.summary) && ok;
+  }
   if (plan != nullptr) {
     std::string error;
     if (!plan->Write(end, FileExtension(options.plan), outputs.plan.get(), error)) {
@@ -273,7 +323,7 @@ bool FinishOutputs(const ProgramOptions& options, Outputs& outputs, PlanRecordin
 
 }  // namespace
 
-int RunRecorder(const ProgramOptions& unsorted, const std::array<sim::ControllerMaker, 2>& makers) {
+int RunRecorder(const ProgramOptions& unsorted, const sim::ControllerMakers& makers) {
   const ProgramOptions options = SortedShots(unsorted);
   Outputs outputs;
   if (!OpenOutputs(options, outputs))
@@ -281,10 +331,11 @@ int RunRecorder(const ProgramOptions& unsorted, const std::array<sim::Controller
   std::unique_ptr<SdlWindowBackend> video;
   if (!options.screenshots.empty())
     video = StartOffscreenVideo();
-  sim::Setup setup;
-  setup.start = options.system;
-  setup.program = RunProgram();
+  VehicleLog vehicles(outputs.vehicles.get());
+  vehicles.Header();
+  sim::Setup setup = SetupFor(options);
   setup.makers = makers;
+  setup.departures = &vehicles;
   HeadlessProgram program(setup, video.get());
   std::unique_ptr<OffscreenCamera> camera;
   if (video != nullptr) {
@@ -300,11 +351,13 @@ int RunRecorder(const ProgramOptions& unsorted, const std::array<sim::Controller
   std::unique_ptr<PlanRecording> plan;
   if (outputs.plan != nullptr)
     plan = std::make_unique<PlanRecording>(options.seconds, Title(options));
+  if (plan != nullptr)
+    AddCycles(*plan);
   HistoryReader reader(outputs.trace.get(), plan.get());
   reader.Header();
   const bool ran = RunFrames(options, program, reader, camera.get(), outputs);
   camera.reset();
-  const bool written = FinishOutputs(options, outputs, plan.get(), render.get_simtime());
+  const bool written = FinishOutputs(options, outputs, plan.get(), render.Simulation());
   if (!ran || !written)
     return 1;
   if (render.get_violations() > 0) {

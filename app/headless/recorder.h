@@ -15,7 +15,6 @@ namespace headless {
 // 0 when the run kept every safety rule, 3 when it broke one (each reported on standard error as
 // the program reports it), 1 when an output could not be written or the off-screen graphics could
 // not be set up (with a line on standard error).
-int RunRecorder(const ProgramOptions& options,
-                const std::array<sim::ControllerMaker, 2>& makers = {});
+int RunRecorder(const ProgramOptions& options, const sim::ControllerMakers& makers = {});
 
 }  // namespace headless

@@ -506,7 +506,7 @@ int RunVerify(std::ostream& out, const Explored& explored, const programs::Norm*
     if (norm == nullptr)
       continue;
     const programs::NormReport checked =
-        programs::CheckCycle(*programs::ProgramCycle(timing, kind), *norm, timing.speedLimit);
+        programs::CheckCycle(sim::TypeOf(kind).cycle(timing), *norm, timing.speedLimit);
     programs::WriteNormReport(out, checked);
     failures += checked.failures.size();
   }

@@ -70,7 +70,7 @@ struct SystemReport {
 // them, or as `makers` make them where given (tests).
 struct Explored {
   const programs::SignalProgram* program = nullptr;
-  std::array<sim::ControllerMaker, 2> makers{};
+  sim::ControllerMakers makers{};
 };
 
 // Explores the junction of `kind`.

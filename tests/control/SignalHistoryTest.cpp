@@ -13,9 +13,9 @@
 
 namespace {
 
+using junction::Kind;
 using plan::Segment;
 using plan::SignalHistory;
-using junction::Kind;
 using safety::Mode;
 
 // The crossing as "<cars> <pedestrians>", e.g. "RA- R-".
@@ -230,6 +230,61 @@ TEST(SignalPlanLayout, TickStepsGiveAboutTenTicksOfRoundSeconds) {
   EXPECT_DOUBLE_EQ(plan::TickStep(120.0), 10.0);
   EXPECT_DOUBLE_EQ(plan::TickStep(3.0), 0.5);
   EXPECT_DOUBLE_EQ(plan::TickStep(2592000.0), 500000.0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SignalPlanLayout, ACycleShowsEachGreenFromStartToEndAndEachIntergreen) {
+  // East-west: red-amber 1, green 12, amber 3, all red 2, pedestrians 8 s; north-south: no
+  // red-amber, green 9, amber 4, all red 1, pedestrians 9 s: a cycle of 32 s.
+  programs::CrossroadsTiming timing;
+  timing.eastWest = {1.0f, 12.0f, 3.0f, 2.0f, 8.0f};
+  timing.northSouth = {0.0f, 9.0f, 4.0f, 1.0f, 9.0f};
+  const programs::Cycle cycle = programs::CrossroadsCycle(timing);
+  std::vector<plan::IntergreenMark> marks = plan::IntergreensOf(cycle);
+  // Three conflicting pairs, each both ways.
+  ASSERT_EQ(marks.size(), 6u);
+  for (plan::IntergreenMark& mark : marks) {
+    // The north-south cars must wait 6 s after the east-west pedestrians (given 10 s), the
+    // east-west cars 7 s after the north-south cars (given 6 s).
+    if (mark.clearing == 3 && mark.entering == 0)
+      mark.required = 6.0;
+    if (mark.clearing == 0 && mark.entering == 1)
+      mark.required = 7.0;
+  }
+  plan::Drawing drawing;
+  plan::CycleInput in;
+  in.top = 100.0f;
+  in.width = 1200.0f;
+  in.cycle = &cycle;
+  in.intergreens = marks;
+  in.title = "Cycle";
+  plan::LayOutCycle(in, drawing);
+  // Greens: east-west 1 to 13, its pedestrians 0 to 8, north-south 18 to 27, its pedestrians
+  // 18 to 27.
+  for (const char* time : {"1", "13", "0", "8", "18", "27"})
+    EXPECT_TRUE(HasText(drawing, time)) << time;
+  EXPECT_TRUE(HasText(drawing, "Cars E-W 5 s"));
+  EXPECT_TRUE(HasText(drawing, "Pedestrians E-W 10 s, norm 6 s"));
+  EXPECT_TRUE(HasText(drawing, "Cars N-S 6 s, needs 7 s"));
+  // Everything lies within the view.
+  const float bottom = in.top + plan::CycleHeight(4, in.textHeight);
+  for (const plan::Polygon& p : drawing.polygons) {
+    for (std::size_t i = 0; i < p.count; ++i) {
+      EXPECT_GE(p.xy[2 * i + 1], in.top);
+      EXPECT_LE(p.xy[2 * i + 1], bottom);
+    }
+  }
+  // The intergreen that runs past the end of the cycle (north-south's end at 27 to east-west's
+  // green at 33) is drawn in two parts, the second from the start of the axis.
+  int parts = 0;
+  for (const plan::Polygon& p : drawing.polygons) {
+    if (p.argb == 0xFFFF5050u && p.xy[5] - p.xy[1] < 1.5f && p.xy[2] - p.xy[0] > 2.0f)
+      ++parts;
+  }
+  EXPECT_EQ(parts, 2) << "the too short intergreen, in red";
 }
 
 }  // namespace

@@ -15,12 +15,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/headless/recorder.h"
+#include "app/run_options.h"
 #include "tests/headless/run_program.h"
 #include "tests/support/broken_crossroads.h"
 #include "tests/system/scene_probe.h"
@@ -206,6 +208,48 @@ TEST(Recorder, TheClassicProgramGivesTheSameTraceAsNoProgram) {
   }
 }
 
+TEST(Recorder, WithTrafficTheSameInputsGiveTheSameRoadUsersAndAJsonSummary) {
+  Folder folder;
+  // Both junctions, the crossing with its pedestrians' requests, and the lights off for a while.
+  const std::string run =
+      "--headless --traffic --cars 500 --pedestrians 120 --seconds 900 "
+      "--speed 10 --keys 'S@300,O@500,A@520' --trace /dev/null ";
+  for (const char* n : {"1", "2"}) {
+    const int status = Program(run + "--vehicles " + folder / "v" + n + ".csv --summary " +
+                               folder / "s" + n + ".json");
+    // The classic timing's 1 s of amber makes red-light runners, each a broken rule.
+    EXPECT_EQ(status, 3);
+  }
+  const std::string vehicles = Contents(folder / "v1.csv");
+  const std::string summary = Contents(folder / "s1.json");
+  EXPECT_EQ(vehicles, Contents(folder / "v2.csv"));
+  EXPECT_EQ(summary, Contents(folder / "s2.json"));
+  EXPECT_EQ(vehicles.substr(0, vehicles.find('\n')),
+            "id,kind,junction,approach,arrival_s,departure_s,delay_s,stops,ran_red,ran_amber");
+  for (const char* seen : {",car,crossroads,", ",pedestrian,crossroads,", ",car,crossing,",
+                           ",pedestrian,crossing,zebra,"}) {
+    EXPECT_NE(vehicles.find(seen), std::string::npos) << seen;
+  }
+  // Read back as JSON: every approach, crosswalk and conflict area of both junctions, each
+  // approach with a level of service that matches its delay.
+  const std::string check =
+      "python3 -c 'import json, sys\n"
+      "s = json.load(open(sys.argv[1]))\n"
+      "j = {x[\"junction\"]: x for x in s[\"junctions\"]}\n"
+      "assert [len(j[k][\"approaches\"]) for k in (\"crossroads\", \"crossing\")] == [4, 2]\n"
+      "assert [len(j[k][\"crosswalks\"]) for k in (\"crossroads\", \"crossing\")] == [4, 1]\n"
+      "assert [len(j[k][\"conflict_areas\"]) for k in (\"crossroads\", \"crossing\")] == [12, 2]\n"
+      "for x in s[\"junctions\"]:\n"
+      "  for a in x[\"approaches\"]:\n"
+      "    d = a[\"mean_delay_s\"]\n"
+      "    los = \"ABCDEF\"[sum(d > l for l in (10, 20, 35, 55, 80))]\n"
+      "    assert a[\"level_of_service\"] == los, a\n"
+      "    assert a[\"vehicles\"] > 0 and a[\"queue_95_m\"] >= a[\"queue_95_vehicles\"]\n"
+      "' " +
+      folder / "s1.json";
+  EXPECT_EQ(std::system(check.c_str()), 0) << summary;
+}
+
 // A fill colour as cairo writes it: "fill:rgb(r%,g%,b%)".
 bool IsFill(const std::string& style, int r, int g, int b) {
   const std::size_t at = style.find("fill:rgb(");
@@ -336,6 +380,78 @@ TEST(Recorder, PicturesTakenWithoutADisplayShowTheLampsOfTheirMoment) {
       ExpectCrossingLamps(
           start, {{Hue::red, Hue::orange, Hue::dark}, {Hue::red, Hue::dark, Hue::dark}}, "0.5 s"),
       2);
+}
+
+}  // namespace
+
+namespace {
+
+// A program timed otherwise than the classic timing, for the crossroads only.
+programs::SignalProgram CrossroadsProgram() {
+  programs::SignalProgram program;
+  program.name = "test";
+  program.norm = "de";
+  programs::CrossroadsTiming timing;
+  timing.eastWest = {1.0f, 12.0f, 3.0f, 2.0f, 8.0f};
+  timing.northSouth = {1.0f, 9.0f, 3.0f, 2.0f, 6.0f};
+  program.crossroads = timing;
+  return program;
+}
+
+// The run's program for one test; none again afterwards.
+class ScopedProgram {
+ public:
+  explicit ScopedProgram(std::optional<programs::SignalProgram> program) {
+    SetRunProgram(std::move(program));
+  }
+  ~ScopedProgram() { SetRunProgram(std::nullopt); }
+  ScopedProgram(const ScopedProgram&) = delete;
+  ScopedProgram& operator=(const ScopedProgram&) = delete;
+};
+
+TEST(Recorder, AProgramsPlanAddsOneCycleOfEachJunctionItTimes) {
+  Folder folder;
+  ProgramOptions options = Options(kCrossroads, 40.0, 100.0, {{20.0, 'S'}});
+  options.plan = folder / "plain.png";
+  ASSERT_EQ(headless::RunRecorder(options), 0);
+  const harness::Picture plain = ReadPng(options.plan);
+  const ScopedProgram program(CrossroadsProgram());
+  options.plan = folder / "program.svg";
+  ASSERT_EQ(headless::RunRecorder(options), 0);
+  bool parsed = false;
+  // The run's six rows (crossroads, then the crossing) and the crossroads' cycle's four.
+  EXPECT_EQ(BarRows(Contents(options.plan), parsed).size(), 10u);
+  options.plan = folder / "program.png";
+  ASSERT_EQ(headless::RunRecorder(options), 0);
+  const harness::Picture cycle = ReadPng(options.plan);
+  EXPECT_EQ(cycle.width, plain.width);
+  EXPECT_GT(cycle.height, plain.height + 4 * 70);
+}
+
+TEST(Recorder, TheClassicProgramRecordsTheSameBytesAsNone) {
+  Folder folder;
+  for (const junction::Kind system : {kCrossroads, kCrossing}) {
+    ProgramOptions options = Options(system, 120.0, 16.667,
+                                     {{10.0, 'R'},
+                                      {30.0, 'O'},
+                                      {31.0, 'B'},
+                                      {40.0, 'O'},
+                                      {41.0, 'A'},
+                                      {60.0, 'S'},
+                                      {70.0, 'R'},
+                                      {80.0, 'S'},
+                                      {90.0, '+'}});
+    // PNG: an SVG names its surface by a counter of the process.
+    options.trace = folder / "none.csv";
+    options.plan = folder / "none.png";
+    ASSERT_EQ(headless::RunRecorder(options), 0);
+    const ScopedProgram program(programs::ClassicProgram());
+    options.trace = folder / "classic.csv";
+    options.plan = folder / "classic.png";
+    ASSERT_EQ(headless::RunRecorder(options), 0);
+    EXPECT_EQ(Contents(folder / "classic.csv"), Contents(folder / "none.csv"));
+    EXPECT_EQ(Contents(folder / "classic.png"), Contents(folder / "none.png"));
+  }
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 # desktop entry, the icon in the sizes its folders name, a manual page troff reads without a
 # warning; the installed program started from / on an X server of its own finds its data and draws
 # the scene, names the places it looked in when its data is gone, and takes it from --data and
-# KREUZVIA_DATA; the Debian package holds the same files under /usr and names its dependencies.
+# KREUZVIA_DATA.
 # Usage: install_check.sh <build folder> <source root> <scene_check>
 set -uo pipefail
 build="$1"
@@ -104,21 +104,3 @@ echo "--data and KREUZVIA_DATA: passed"
 mv "$moved" "$prefix/share/kreuzvia"
 own_display_stop
 
-# The Debian package, from the same install rules.
-cpack -G DEB -B "$work/deb" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1 ||
-  { cat "$work/cpack.log" >&2; fail "cpack"; }
-deb="$(ls "$work"/deb/kreuzvia_*.deb 2>/dev/null | head -n 1)"
-[ -n "$deb" ] || fail "no kreuzvia_*.deb"
-depends="$(dpkg-deb -f "$deb" Depends)"
-for package in libsdl2-2.0-0 libepoxy0 libturbojpeg0 libfreetype6 libfontconfig1 libgl1 \
-  libgl1-mesa-dri fonts-liberation2; do
-  grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail "the package does not depend on $package"
-done
-dpkg-deb -c "$deb" | awk '{ print $6 }' >"$work/contents"
-for file in ./usr/bin/kreuzvia ./usr/share/kreuzvia/models/street.x \
-  ./usr/share/kreuzvia/presets/de-50.toml \
-  ./usr/share/applications/kreuzvia.desktop ./usr/share/icons/hicolor/48x48/apps/kreuzvia.png \
-  ./usr/share/man/man1/kreuzvia.1.gz; do
-  grep -qxF "$file" "$work/contents" || fail "the package lacks $file"
-done
-echo "package $(basename "$deb") ($(stat -c %s "$deb") bytes): passed"

@@ -13,6 +13,7 @@
 #include "control/SignalCycle.h"
 #include "programs/Norms.h"
 #include "programs/ProgramFile.h"
+#include "sim/Junctions.h"
 #include "tests/support/presets.h"
 
 namespace {
@@ -28,8 +29,7 @@ const programs::Norm& NormOf(const char* id) {
 
 std::vector<std::string> Failures(const SignalProgram& program, Kind kind,
                                   const programs::Norm& norm) {
-  return programs::CheckCycle(*programs::ProgramCycle(program, kind), norm, program.speedLimit)
-      .failures;
+  return programs::CheckCycle(sim::TypeOf(kind).cycle(program), norm, program.speedLimit).failures;
 }
 
 TEST(Norms, EachPresetMeetsItsOwnNorm) {

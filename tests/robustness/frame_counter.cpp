@@ -59,8 +59,10 @@ void Publish() {
   // Fixed width, so a rewrite in place never leaves the tail of a longer line behind.
   const int length = std::snprintf(line, sizeof line, "%12ld %12ld %12ld\n", frames.load(),
                                    streetLookups.load(), firstFrameMs.load());
-  if (length > 0)
-    (void)pwrite(fd, line, static_cast<size_t>(length), 0);
+  if (length > 0) {
+    // Best effort: a failed write leaves the previous counts in the file.
+    [[maybe_unused]] const ssize_t written = pwrite(fd, line, static_cast<size_t>(length), 0);
+  }
 }
 
 bool IsStreetModel(const char* path) {

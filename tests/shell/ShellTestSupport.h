@@ -85,7 +85,7 @@ class RendererTest : public ::testing::Test {
       Frame(time, keys);
   }
   // A fresh renderer in place of the current one, with the controllers `makers` makes.
-  void Restart(const std::array<sim::ControllerMaker, 2>& makers = {}) {
+  void Restart(const sim::ControllerMakers& makers = {}) {
     render.reset();
     sim::Setup setup = RunSetup();
     setup.makers = makers;

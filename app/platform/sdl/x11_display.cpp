@@ -79,8 +79,11 @@ int OnLostConnection(Display* display) {
   char line[256];
   const int length = std::snprintf(line, sizeof line, "X11: lost the connection to display %s\n",
                                    DisplayString(display));
-  if (length > 0)
-    (void)write(STDERR_FILENO, line, static_cast<std::size_t>(length));
+  if (length > 0) {
+    // Best effort: when standard error fails too, there is no one left to tell.
+    [[maybe_unused]] const ssize_t written =
+        write(STDERR_FILENO, line, static_cast<std::size_t>(length));
+  }
   _exit(1);
 }
 
