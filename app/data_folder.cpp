@@ -1,9 +1,12 @@
 // The search for the program's data folder.
 #include "app/data_folder.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 #include <system_error>
+
+#include "programs/ProgramFile.h"
 
 namespace fs = std::filesystem;
 
@@ -11,6 +14,9 @@ namespace {
 
 // Where DataPlaces puts the working directory.
 constexpr std::size_t kWorkingDirectoryPlace = 2;
+
+constexpr const char* kPresetFolder = "presets";
+constexpr std::string_view kProgramSuffix = ".toml";
 
 // The folder the running program was started from; empty when the system does not say.
 fs::path ProgramFolder() {
@@ -95,4 +101,56 @@ std::string ChooseAssetFolder(const std::string& option, const char* environment
   if (!found || *found == kWorkingDirectoryPlace)
     return {};
   return places[*found].folder;
+}
+
+bool IsPresetName(const std::string& argument) {
+  return argument.find('/') == std::string::npos && !argument.ends_with(kProgramSuffix);
+}
+
+namespace {
+
+// The presets in `folder`, by name, e.g. "classic, de-50, uk and us-50".
+std::string PresetsIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string file = it->path().filename().string();
+    if (file.size() > kProgramSuffix.size() && file.ends_with(kProgramSuffix))
+      names.push_back(file.substr(0, file.size() - kProgramSuffix.size()));
+  }
+  std::sort(names.begin(), names.end());
+  return names.empty() ? "none" : programs::Listed(names);
+}
+
+// The file of preset `name`, or nothing with the reason in `error`.
+std::optional<std::string> PresetFile(const std::string& name, const std::vector<DataPlace>& places,
+                                      std::string& error) {
+  const auto data = std::find_if(places.begin(), places.end(),
+                                 [](const DataPlace& place) { return HoldsData(place.folder); });
+  if (data == places.end()) {
+    error = "no preset \"" + name + "\": no data folder (models/ and textures/) was found";
+    return std::nullopt;
+  }
+  const fs::path folder = fs::path(data->folder) / kPresetFolder;
+  const fs::path file = folder / (name + std::string(kProgramSuffix));
+  std::error_code ec;
+  if (!fs::exists(file, ec)) {
+    error = "no preset \"" + name + "\" in " + folder.string() + ": the presets are " +
+            PresetsIn(folder);
+    return std::nullopt;
+  }
+  return file.string();
+}
+
+}  // namespace
+
+std::optional<programs::SignalProgram> LoadProgram(const std::string& argument,
+                                                   const std::vector<DataPlace>& places,
+                                                   std::string& error) {
+  std::optional<std::string> file = argument;
+  if (IsPresetName(argument))
+    file = PresetFile(argument, places, error);
+  if (!file)
+    return std::nullopt;
+  return programs::ReadProgram(*file, error);
 }

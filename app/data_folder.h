@@ -1,5 +1,5 @@
 // Where the program finds its models/ and textures/: the places it looks at, in order, and the
-// first of them that holds both.
+// first of them that holds both; and the signal programs shipped beside them in presets/.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "control/SignalProgram.h"
 
 // One place the program may find its data in.
 struct DataPlace {
@@ -31,3 +33,14 @@ std::optional<std::size_t> FindData(const std::vector<DataPlace>& places, std::o
 // nowhere (then the loaders look there as ever and report what is missing).
 std::string ChooseAssetFolder(const std::string& option, const char* environment,
                               std::ostream& err);
+
+// Whether the --program argument `argument` names a shipped preset rather than a file: it has no
+// '/' and does not end in ".toml".
+bool IsPresetName(const std::string& argument);
+
+// The program --program `argument` names: the file, or the preset of that name in the presets/
+// folder of the first of `places` that holds the data. On failure returns nothing and puts one
+// line into `error`, naming the file and what is wrong with it.
+std::optional<programs::SignalProgram> LoadProgram(const std::string& argument,
+                                                   const std::vector<DataPlace>& places,
+                                                   std::string& error);

@@ -1,9 +1,11 @@
-// The program: reads the command line, finds the data, then runs the entry and frame loop on the
-// SDL2 window backend and the OpenGL drawing backend, or the recorder or the exhaustive check
-// without a screen.
+// The program: reads the command line and the signal program it names, finds the data, then runs
+// the entry and frame loop on the SDL2 window backend and the OpenGL drawing backend, or the
+// recorder or the exhaustive check without a screen.
 #include <cstdlib>
 #include <iostream>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "app/CRender.h"
 #include "app/WinMain.h"
@@ -36,10 +38,23 @@ int main(int argc, char** argv) {
   if (commandLine.exitStatus)
     return *commandLine.exitStatus;
   const ProgramOptions& options = commandLine.options;
-  if (options.verify)
-    return headless::RunVerify(std::cout);
+  const char* environment = std::getenv("KREUZVIA_DATA");
+  std::optional<programs::SignalProgram> program;
+  if (!options.program.empty()) {
+    std::string error;
+    program = LoadProgram(options.program, DataPlaces(options.dataDir, environment), error);
+    if (!program) {
+      std::cerr << "kreuzvia: " << error << '\n';
+      return kUsageExitStatus;
+    }
+  }
+  if (options.verify) {
+    return headless::RunVerify(std::cout, {program ? &*program : nullptr, {}},
+                               programs::FindNorm(options.norm));
+  }
+  SetRunProgram(std::move(program));
   SetRunOptions(options);
-  SetAssetFolder(ChooseAssetFolder(options.dataDir, std::getenv("KREUZVIA_DATA"), std::cerr));
+  SetAssetFolder(ChooseAssetFolder(options.dataDir, environment, std::cerr));
   if (options.headless)
     return headless::RunRecorder(options);
   // Both backends outlive everything WinMain creates, including a renderer left behind by Escape.

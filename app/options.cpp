@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "app/usage.h"
+#include "programs/Norms.h"
 
 #ifndef KZ_VERSION
 #define KZ_VERSION "unknown"
@@ -285,8 +286,33 @@ void DeclareTrafficOptions(CLI::App& app, ProgramOptions& options) {
 void DeclareVerifyOption(CLI::App& app, ProgramOptions& options) {
   app.add_flag(
       "--verify", options.verify,
-      "Check both light systems in every state they can reach under every input, and exit.");
+      "Check both light systems (with --program, those it times) in every state they can reach "
+      "under every input, and exit.");
   app.get_option("--verify")->excludes("--headless");
+}
+
+// The signal program, in the window, the recorder and the check alike, and the norm the check
+// holds its timing against.
+void DeclareProgramOptions(CLI::App& app, ProgramOptions& options) {
+  app.add_option("--program", options.program,
+                 "Run the signal program in FILE, or the shipped preset NAME (e.g. de-50): a name "
+                 "has no / and does not end in .toml.")
+      ->check(CLI::Validator(
+          [](const std::string& text) {
+            return text.empty() ? std::string("the program's file or name is empty")
+                                : std::string();
+          },
+          "", ""))
+      ->type_name("FILE|NAME");
+  std::vector<std::string> norms;
+  for (const programs::Norm& norm : programs::Norms())
+    norms.push_back(norm.id);
+  app.add_option("--norm", options.norm,
+                 "With --verify: hold the timing (the program's, or the classic one) against this "
+                 "norm instead of the program's own.")
+      ->check(CLI::IsMember(norms).description(""))
+      ->needs("--verify")
+      ->type_name(programs::NormIds("|"));
 }
 
 // Every file the run writes, once: two outputs into one file would garble both.
@@ -348,6 +374,7 @@ void Declare(CLI::App& app, ProgramOptions& options) {
   DeclareRecorderOptions(app, options);
   DeclareTrafficOptions(app, options);
   DeclareVerifyOption(app, options);
+  DeclareProgramOptions(app, options);
   app.final_callback([&options] {
     if (options.headless)
       CheckRecorderRun(options);

@@ -59,6 +59,11 @@ struct ProgramOptions {
   // the run as JSON ("-": standard output); "" for none.
   std::string vehicles;
   std::string summary;
+
+  // The signal program: a file, or the name of a shipped preset; empty for the classic timing.
+  std::string program;
+  // --verify: the norm the timing is held against in place of the program's own; empty for that.
+  std::string norm;
 };
 
 // The outcome of reading the command line: run with `options`, or end at once with `exitStatus`

@@ -45,8 +45,10 @@ inline constexpr std::array<ExitStatus, 4> kExitStatuses{{
     {1,
      "the graphics could not be set up, or the display went away; --headless: an output "
      "could not be written"},
-    {2, "the command line was not understood"},
-    {3, "--headless and --verify: a safety rule was broken"},
+    {2, "the command line was not understood, or the signal program could not be read"},
+    {3,
+     "--headless and --verify: a safety rule was broken; --verify: or the timing fails its "
+     "norm"},
 }};
 
 // Where the program looks for its models/ and textures/, in order; the first place holding both

@@ -62,6 +62,8 @@ kz_require_module(FREETYPE freetype2 libfreetype-dev)
 kz_require_module(FONTCONFIG fontconfig libfontconfig-dev)
 kz_require_module(ZLIB zlib zlib1g-dev)
 kz_require_module(CAIRO cairo libcairo2-dev)
+# The reader of signal program files uses its headers only (programs/CMakeLists.txt).
+kz_require_package(tomlplusplus libtomlplusplus-dev)
 
 # What the tests and the benchmarks need.
 if(KZ_TESTS)

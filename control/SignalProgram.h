@@ -54,6 +54,15 @@ struct SignalProgram {
   std::optional<CrossroadsTiming> crossroads;
 };
 
+// The classic timing of both junctions as a program.
+inline SignalProgram ClassicProgram() {
+  SignalProgram program;
+  program.name = "classic";
+  program.crossing = CrossingTiming{};
+  program.crossroads = CrossroadsTiming{};
+  return program;
+}
+
 // The program's name with what it claims to follow, e.g. "de-50 (norm de, 50 km/h)".
 std::string NameWithNorm(const SignalProgram& program);
 

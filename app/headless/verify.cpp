@@ -462,16 +462,61 @@ SystemReport Explore(junction::Kind kind, const Explored& explored) {
   return report;
 }
 
-int RunVerify(std::ostream& out, const Explored& explored) {
+namespace {
+
+// The norm the timing is held against: the one asked for, else the one the program claims.
+const programs::Norm* NormFor(const programs::SignalProgram* program, const programs::Norm* asked) {
+  if (asked != nullptr || program == nullptr || program->norm.empty())
+    return asked;
+  return programs::FindNorm(program->norm);
+}
+
+// What is checked, in one line before the junctions' reports.
+void WriteSubject(std::ostream& out, const programs::SignalProgram* program,
+                  const programs::SignalProgram& timing, const programs::Norm* norm) {
+  if (program == nullptr && norm == nullptr)
+    return;
+  out << (program != nullptr ? "program \"" + program->name + "\"" : "the classic timing");
+  if (program != nullptr && norm != nullptr && !program->norm.empty() && program->norm != norm->id)
+    out << " (claims norm " << program->norm << ")";
+  if (norm == nullptr) {
+    out << ", no norm claimed: its timing is held against none (--norm " << programs::NormIds("|")
+        << " holds it against one)\n";
+    return;
+  }
+  out << ", held against norm " << norm->id << " (" << norm->title << ") at " << timing.speedLimit
+      << " km/h\n";
+}
+
+}  // namespace
+
+int RunVerify(std::ostream& out, const Explored& explored, const programs::Norm* asked) {
+  const programs::SignalProgram* program = explored.program;
+  const programs::SignalProgram timing = program != nullptr ? *program : programs::ClassicProgram();
+  const programs::Norm* norm = NormFor(program, asked);
+  WriteSubject(out, program, timing, norm);
   std::size_t violations = 0;
+  std::size_t failures = 0;
   for (const junction::Kind kind : junction::kKinds) {
+    if (program != nullptr && !sim::Covers(kind, program))
+      continue;
     const SystemReport report = Explore(kind, explored);
     Write(out, report);
     violations += report.violations.size();
+    if (norm == nullptr)
+      continue;
+    const programs::NormReport checked =
+        programs::CheckCycle(sim::TypeOf(kind).cycle(timing), *norm, timing.speedLimit);
+    programs::WriteNormReport(out, checked);
+    failures += checked.failures.size();
   }
   out << (violations == 0 ? "no violation: every rule holds in every reachable state\n"
                           : "safety check failed\n");
-  return violations == 0 ? 0 : 3;
+  if (norm != nullptr && failures == 0)
+    out << "the timing meets norm " << norm->id << '\n';
+  else if (norm != nullptr)
+    out << "the timing fails norm " << norm->id << ": " << failures << " failures\n";
+  return violations == 0 && failures == 0 ? 0 : 3;
 }
 
 }  // namespace headless

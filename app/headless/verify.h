@@ -11,6 +11,9 @@
 // follows from them. The controllers are not copied: a state is expanded by replaying its shortest
 // input sequence from the start on a fresh program, which also gives every violation its shortest
 // key sequence.
+//
+// With a signal program, the check explores the junctions the program covers, and holds the
+// timing of each against a norm: the one given, or else the one the program claims.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +26,7 @@
 #include "control/SafetyRules.h"
 #include "control/SignalProgram.h"
 #include "junction/Junction.h"
+#include "programs/Norms.h"
 #include "sim/Junctions.h"
 
 namespace headless {
@@ -75,8 +79,10 @@ SystemReport Explore(junction::Kind kind, const Explored& explored = {});
 // A frame's inputs as the report writes them, e.g. "R+step"; "-" for a frame without any.
 std::string InputName(std::uint8_t inputs);
 
-// Explores both systems and writes the report to `out`. Returns 0 when no rule is broken, 3
-// otherwise.
-int RunVerify(std::ostream& out, const Explored& explored = {});
+// Explores the systems (those the program covers, or both) and writes the report to `out`; checks
+// the timing (the program's, or the classic one) against `norm`, or the program's own norm when
+// none is given. Returns 0 when no rule is broken and the timing meets the norm, 3 otherwise.
+int RunVerify(std::ostream& out, const Explored& explored = {},
+              const programs::Norm* norm = nullptr);
 
 }  // namespace headless

@@ -2,7 +2,7 @@
 // nothing and a scripted keyboard (nanoseconds and heap allocations per frame), without and with
 // traffic at its default demand, and the recorder (kreuzvia --headless) on the crossroads at speed
 // 10 with the default frame time, its trace written to /dev/null (frames per wall second), without
-// and with traffic.
+// and with traffic, and with the de-50 program file.
 //
 // Own flags, before Google Benchmark's: --kz_recorder_days=N (simulated days of the recorder run,
 // default 30), --kz_traffic_days=N (of the recorder run with traffic, default 1).
@@ -11,15 +11,21 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/headless/headless_program.h"
 #include "app/headless/recorder.h"
 #include "app/platform/win32.h"
+#include "app/run_options.h"
 #include "bench/flags.h"
 #include "bench/heap_count.h"
+#include "programs/ProgramFile.h"
 
 namespace {
 
@@ -88,8 +94,11 @@ BENCHMARK(BM_SetSceneWithTraffic);
 constexpr double kSecondsPerDay = 86400.0;
 
 // The recorder's run of `days` simulated days, once; with `traffic` at the default demand (whose
-// red-light runners under the classic timing end the run with status 3).
-void Recorder(benchmark::State& state, int days, bool traffic) {
+// red-light runners under the classic timing end the run with status 3), and with `program`
+// (none: the classic timing).
+void Recorder(benchmark::State& state, int days, bool traffic,
+              const programs::SignalProgram* program) {
+  SetRunProgram(program != nullptr ? std::optional(*program) : std::nullopt);
   ProgramOptions options;
   options.headless = true;
   options.traffic = traffic;
@@ -106,6 +115,7 @@ void Recorder(benchmark::State& state, int days, bool traffic) {
   state.counters["frames"] = frames;
   state.counters["frames_per_s"] = benchmark::Counter(
       frames * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  SetRunProgram(std::nullopt);
 }
 
 }  // namespace
@@ -118,14 +128,27 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
     return 1;
-  benchmark::RegisterBenchmark("recorder/crossroads_speed10", Recorder, days, false)
-      ->Unit(benchmark::kSecond)
-      ->UseRealTime()
-      ->Iterations(1);
-  benchmark::RegisterBenchmark("recorder/crossroads_traffic_speed10", Recorder, trafficDays, true)
-      ->Unit(benchmark::kSecond)
-      ->UseRealTime()
-      ->Iterations(1);
+  std::string error;
+  const std::optional<programs::SignalProgram> program =
+      programs::ReadProgram(KZ_SOURCE_ROOT "/presets/de-50.toml", error);
+  if (!program) {
+    std::fprintf(stderr, "bench_shell: %s\n", error.c_str());
+    return 1;
+  }
+  struct Run {
+    const char* name;
+    int days;
+    bool traffic;
+    const programs::SignalProgram* program;
+  };
+  for (const Run& run : {Run{"recorder/crossroads_speed10", days, false, nullptr},
+                         Run{"recorder/crossroads_speed10_de-50", days, false, &*program},
+                         Run{"recorder/crossroads_traffic_speed10", trafficDays, true, nullptr}}) {
+    benchmark::RegisterBenchmark(run.name, Recorder, run.days, run.traffic, run.program)
+        ->Unit(benchmark::kSecond)
+        ->UseRealTime()
+        ->Iterations(1);
+  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -24,6 +23,7 @@
 
 #include "app/headless/recorder.h"
 #include "app/run_options.h"
+#include "tests/headless/run_program.h"
 #include "tests/support/broken_crossroads.h"
 #include "tests/system/scene_probe.h"
 
@@ -170,13 +170,7 @@ TEST(Recorder, AnOutputThatCannotBeWrittenEndsTheRunWithOneBeforeItStarts) {
   }
 }
 
-// Runs the program in a shell from the repository root; returns its exit status.
-int Program(const std::string& arguments, const std::string& environment = "") {
-  const std::string command = "cd '" KZ_SOURCE_ROOT "' && " + environment + " '" KZ_PROGRAM "' " +
-                              arguments + " >/dev/null";
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using run::Program;
 
 TEST(Recorder, TheSameInputsGiveTheSameBytes) {
   Folder folder;
@@ -193,6 +187,25 @@ TEST(Recorder, TheSameInputsGiveTheSameBytes) {
   EXPECT_GT(plan.size(), 1000u);
   EXPECT_EQ(trace, Contents(folder / "t2.csv"));
   EXPECT_EQ(plan, Contents(folder / "p2.svg"));
+}
+
+TEST(Recorder, TheClassicProgramGivesTheSameTraceAsNoProgram) {
+  Folder folder;
+  const char* keySets[] = {"R@5,R@31,S@40,R@47,R@48", "O@10,B@12,O@20,A@21,+@30,R@33,S@50,-@70",
+                           "S@3,S@4,R@6,0@20,R@60,B@61"};
+  for (const char* system : {"crossroads", "crossing"}) {
+    for (const char* keys : keySets) {
+      const std::string run = std::string("--headless --seconds 120 --frame-ms 50 --system ") +
+                              system + " --keys " + keys + " --trace ";
+      ASSERT_EQ(Program(run + folder / "plain.csv"), 0);
+      std::string err;
+      ASSERT_EQ(Program(run + folder / "classic.csv --program classic", "", &err), 0);
+      EXPECT_EQ(err, "");
+      const std::string trace = Contents(folder / "plain.csv");
+      EXPECT_GT(trace.size(), 500u);
+      EXPECT_EQ(Contents(folder / "classic.csv"), trace) << system << " " << keys;
+    }
+  }
 }
 
 TEST(Recorder, WithTrafficTheSameInputsGiveTheSameRoadUsersAndAJsonSummary) {
@@ -432,11 +445,7 @@ TEST(Recorder, TheClassicProgramRecordsTheSameBytesAsNone) {
     options.trace = folder / "none.csv";
     options.plan = folder / "none.png";
     ASSERT_EQ(headless::RunRecorder(options), 0);
-    programs::SignalProgram classic;
-    classic.name = "classic";
-    classic.crossing = programs::CrossingTiming{};
-    classic.crossroads = programs::CrossroadsTiming{};
-    const ScopedProgram program(classic);
+    const ScopedProgram program(programs::ClassicProgram());
     options.trace = folder / "classic.csv";
     options.plan = folder / "classic.png";
     ASSERT_EQ(headless::RunRecorder(options), 0);

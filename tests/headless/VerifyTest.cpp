@@ -3,6 +3,9 @@
 // drops requests are caught, each with the shortest key sequence that shows it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -10,7 +13,9 @@
 
 #include "app/headless/verify.h"
 #include "control/System1T1P.h"
+#include "tests/headless/run_program.h"
 #include "tests/support/broken_crossroads.h"
+#include "tests/support/presets.h"
 
 namespace {
 
@@ -102,6 +107,9 @@ TEST(Verify, TheReportEndsWithTheVerdictAndTheExitStatusFollowsIt) {
   EXPECT_NE(good.str().find("crossroads (SYSTEM 2T2P): "), std::string::npos) << good.str();
   EXPECT_NE(good.str().find("crossing (SYSTEM 1T1P): "), std::string::npos);
   EXPECT_NE(good.str().find("no violation"), std::string::npos);
+  // Without a program and a norm, nothing is said of either.
+  EXPECT_EQ(good.str().rfind("crossroads (SYSTEM 2T2P): ", 0), 0u) << good.str();
+  EXPECT_EQ(good.str().find("norm"), std::string::npos) << good.str();
 
   std::ostringstream bad;
   EXPECT_EQ(headless::RunVerify(bad, {nullptr, {nullptr, fake::MakeBothDirectionsGreen}}), 3);
@@ -109,6 +117,114 @@ TEST(Verify, TheReportEndsWithTheVerdictAndTheExitStatusFollowsIt) {
       << bad.str();
   EXPECT_NE(bad.str().find("keys from the start: - step\n"), std::string::npos);
   EXPECT_NE(bad.str().find("safety check failed"), std::string::npos);
+}
+
+TEST(Verify, EachPresetKeepsEveryRuleAndMeetsItsOwnNorm) {
+  for (const std::string& name : shipped::Names()) {
+    const programs::SignalProgram program = shipped::Read(name);
+    std::ostringstream out;
+    EXPECT_EQ(headless::RunVerify(out, {&program, {}}), 0) << out.str();
+    EXPECT_NE(out.str().find("no violation: every rule holds in every reachable state\n"),
+              std::string::npos)
+        << out.str();
+    if (!program.norm.empty()) {
+      EXPECT_NE(out.str().find("the timing meets norm " + program.norm + "\n"), std::string::npos)
+          << out.str();
+    }
+  }
+}
+
+TEST(Verify, TheClassicTimingHeldAgainstANormFailsIt) {
+  std::ostringstream out;
+  EXPECT_EQ(headless::RunVerify(out, {}, programs::FindNorm("de")), 3);
+  const std::string report = out.str();
+  EXPECT_EQ(report.rfind("the classic timing, held against norm de (German guidance) at 50 km/h\n"
+                         "crossroads (SYSTEM 2T2P): ",
+                         0),
+            0u)
+      << report;
+  EXPECT_NE(report.find("  NORM: Cars E-W → Cars N-S: intergreen 3 s given, 5 s required"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("no violation: every rule holds in every reachable state\n"
+                        "the timing fails norm de: "),
+            std::string::npos)
+      << report;
+}
+
+// A program changed from the German preset so that its controllers break a safety rule.
+struct Unsafe {
+  const char* what;
+  junction::Kind kind;
+  void (*change)(programs::SignalProgram& program);
+  const char* rule;
+};
+
+TEST(Verify, AProgramWhoseRunsBreakARuleIsCaught) {
+  const Unsafe cases[] = {
+      {"no amber at the crossroads", junction::Kind::crossroads,
+       [](programs::SignalProgram& p) { p.crossroads->eastWest.carsAmber = 0.0f; },
+       "Cars E-W red straight after green, not amber"},
+      // The file format cannot say this: pedestrians that walk on into the other turn.
+      {"conflicting greens", junction::Kind::crossroads,
+       [](programs::SignalProgram& p) { p.crossroads->eastWest.pedGreen = 30.0f; },
+       "N-S and E-W show other than red at once"},
+  };
+  for (const Unsafe& c : cases) {
+    programs::SignalProgram program = shipped::Read("de-50");
+    c.change(program);
+    const SystemReport report = Explore(c.kind, {&program, {}});
+    ASSERT_FALSE(report.violations.empty()) << c.what;
+    EXPECT_NE(report.violations.front().rule.find(c.rule), std::string::npos)
+        << c.what << ": " << report.violations.front().rule;
+  }
+}
+
+TEST(Verify, OnlyTheJunctionsAProgramCoversAreExplored) {
+  programs::SignalProgram program = shipped::Read("de-50");
+  program.crossroads.reset();
+  std::ostringstream out;
+  EXPECT_EQ(headless::RunVerify(out, {&program, {}}), 0);
+  EXPECT_EQ(out.str().rfind("program \"de-50\", held against norm de (German guidance) at 50 "
+                            "km/h\ncrossing (SYSTEM 1T1P): ",
+                            0),
+            0u)
+      << out.str();
+  EXPECT_EQ(out.str().find("crossroads"), std::string::npos) << out.str();
+}
+
+// The program started with a signal program or a norm: what it says on standard error and its
+// exit status; a program it cannot read stops it before anything runs.
+TEST(Verify, ProgramAndNormOnTheCommandLine) {
+  struct Case {
+    std::string arguments;
+    int status;
+    std::string err;  // the beginning of standard error
+  };
+  const std::string broken = ::testing::TempDir() + "kreuzvia-broken.toml";
+  std::ofstream(broken) << "norm = \"de\"\nspeed_limit = 50\n[crossing.cars]\namber = 3x\n";
+  const std::string trace = ::testing::TempDir() + "kreuzvia-not-written.csv";
+  std::remove(trace.c_str());
+  const Case cases[] = {
+      {"--verify --program de-50", 0, ""},
+      {"--verify --program presets/us-50.toml", 0, ""},
+      {"--verify --norm de", 3, ""},
+      {"--verify --program classic --norm us", 3, ""},
+      {"--verify --program nosuch", 2,
+       "kreuzvia: no preset \"nosuch\" in " KZ_SOURCE_ROOT
+       "/presets: the presets are classic, de-50, uk and us-50\n"},
+      {"--verify --program presets/nosuch.toml", 2,
+       "kreuzvia: presets/nosuch.toml: cannot open: No such file or directory\n"},
+      {"--headless --trace " + trace + " --program " + broken, 2,
+       "kreuzvia: " + broken + ":4:10: "},
+      {"--window --program " + broken, 2, "kreuzvia: " + broken + ":4:10: "},
+  };
+  for (const Case& c : cases) {
+    std::string err;
+    EXPECT_EQ(run::Program(c.arguments, "", &err), c.status) << c.arguments << "\n" << err;
+    EXPECT_EQ(err.substr(0, c.err.size()), c.err) << c.arguments;
+  }
+  EXPECT_FALSE(std::filesystem::exists(trace)) << "the recorder ran with a broken program";
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ for file in share/applications/kreuzvia.desktop share/man/man1/kreuzvia.1.gz \
   [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
 [ -x "$prefix/bin/kreuzvia" ] || fail "no executable bin/kreuzvia"
-for data in models textures; do
+for data in models textures presets; do
   diff -r "$source_root/$data" "$prefix/share/kreuzvia/$data" >&2 || fail "share/kreuzvia/$data"
 done
 echo "files: passed"

@@ -25,6 +25,7 @@ for package in libsdl2-2.0-0 libepoxy0 libturbojpeg0 libfreetype6 libfontconfig1
 done
 dpkg-deb -c "$deb" | awk '{ print $6 }' >"$work/contents"
 for file in ./usr/bin/kreuzvia ./usr/share/kreuzvia/models/street.x \
+  ./usr/share/kreuzvia/presets/de-50.toml \
   ./usr/share/applications/kreuzvia.desktop ./usr/share/icons/hicolor/48x48/apps/kreuzvia.png \
   ./usr/share/man/man1/kreuzvia.1.gz ./usr/share/doc/kreuzvia/copyright \
   ./usr/share/doc/kreuzvia/changelog.gz; do

@@ -156,6 +156,16 @@ TEST(CommandLine, WithoutOptionsTheRecorderRunsTheCrossroadsForTwoMinutesAtSpeed
   EXPECT_EQ(o.frameMs, 16.667);
   EXPECT_TRUE(o.keys.empty());
   EXPECT_TRUE(Parse({"--verify"}).commandLine.options.verify);
+  EXPECT_EQ(o.program, "");
+  EXPECT_EQ(o.norm, "");
+}
+
+TEST(CommandLine, TheProgramAndTheNormAreReadIntoTheirFields) {
+  const Outcome outcome = Parse({"--verify", "--program", "presets/de-50.toml", "--norm", "uk"});
+  ASSERT_FALSE(outcome.commandLine.exitStatus.has_value()) << outcome.err;
+  EXPECT_EQ(outcome.commandLine.options.program, "presets/de-50.toml");
+  EXPECT_EQ(outcome.commandLine.options.norm, "uk");
+  EXPECT_EQ(Parse({"--headless", "--program", "de-50"}).commandLine.options.program, "de-50");
 }
 
 struct Malformed {
@@ -200,6 +210,9 @@ TEST(CommandLine, MalformedRecorderOptionsAreUsageErrorsNamingTheItem) {
       {{"--headless", "--vehicles", "v.csv"}, "requires --traffic"},
       {{"--headless", "--traffic", "--trace", "-", "--summary", "-"}, "two outputs"},
       {{"--headless", "--traffic", "--vehicles", "a.csv", "--trace", "a.csv"}, "two outputs"},
+      {{"--norm", "de"}, "--norm requires --verify"},
+      {{"--verify", "--norm", "fr"}, "--norm"},
+      {{"--program", ""}, "the program's file or name is empty"},
   };
   for (const Malformed& c : cases) {
     const Outcome outcome = Parse(c.args);

@@ -1,9 +1,12 @@
 // Where the program finds its models/ and textures/: the first of its places holding both, one
-// line naming every place when none does, and file names read from the folder found.
+// line naming every place when none does, and file names read from the folder found; and the
+// signal program --program names, a file or a preset in that folder's presets/.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -115,6 +118,32 @@ TEST(DataFolder, LoadersReadRelativeNamesFromTheAssetFolder) {
     EXPECT_EQ(AssetPath(row.name), row.path) << row.folder << " " << row.name;
   }
   SetAssetFolder("");
+}
+
+TEST(DataFolder, APresetIsReadFromTheDataFolderAndAFileFromItsPath) {
+  const Folder empty({});
+  const Folder data({"models", "textures", "presets"});
+  const std::string file = data.Path() + "/presets/mine.toml";
+  std::ofstream(file) << "norm = \"none\"\nspeed_limit = 30\n"
+                         "[crossing.cars]\nmin_green = 9\nrequest_check = 1\namber = 3\n"
+                         "red_amber = 1\nall_red = 2\n"
+                         "[crossing.pedestrians]\ngreen = 8\nclearance = 8\n";
+  const std::vector<DataPlace> places = {{empty.Path(), "--data"}, {data.Path(), "elsewhere"}};
+  std::string error;
+  for (const std::string& argument : {std::string("mine"), file}) {
+    const std::optional<programs::SignalProgram> program = LoadProgram(argument, places, error);
+    ASSERT_TRUE(program) << argument << ": " << error;
+    EXPECT_EQ(program->name, "mine");
+    EXPECT_EQ(program->crossing->carsMinGreen, 9.0f);
+  }
+  EXPECT_TRUE(IsPresetName("de-50"));
+  EXPECT_FALSE(IsPresetName("./de-50"));
+  EXPECT_FALSE(IsPresetName("de-50.toml"));
+
+  EXPECT_FALSE(LoadProgram("other", places, error));
+  EXPECT_EQ(error, "no preset \"other\" in " + data.Path() + "/presets: the presets are mine");
+  EXPECT_FALSE(LoadProgram("mine", {{empty.Path(), "--data"}}, error));
+  EXPECT_EQ(error, "no preset \"mine\": no data folder (models/ and textures/) was found");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // expected times below are worked out by hand from the timing, not taken from the controllers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -13,19 +14,11 @@
 #include "control/SignalCycle.h"
 #include "control/SignalProgram.h"
 #include "sim/Simulation.h"
+#include "tests/support/presets.h"
 
 namespace {
 
 using junction::Kind;
-
-// A program with the classic timing for both junctions.
-programs::SignalProgram Classic() {
-  programs::SignalProgram program;
-  program.name = "classic";
-  program.crossing = programs::CrossingTiming{};
-  program.crossroads = programs::CrossroadsTiming{};
-  return program;
-}
 
 // An input at a simulated second.
 struct Press {
@@ -67,7 +60,7 @@ std::vector<std::string> Trace(const sim::Setup& setup, const std::vector<Press>
 
 TEST(ProgramControllers, TheClassicProgramRunsExactlyAsTheBuiltInControllers) {
   using sim::Input;
-  const programs::SignalProgram classic = Classic();
+  const programs::SignalProgram classic = programs::ClassicProgram();
   struct Case {
     const char* name;
     std::vector<Press> presses;
@@ -126,14 +119,22 @@ TEST(ProgramControllers, TheClassicProgramRunsExactlyAsTheBuiltInControllers) {
   }
 }
 
-// When each head changed in the first `seconds` of a run at `kind` without inputs.
-std::vector<std::string> Changes(const programs::SignalProgram& program, Kind kind,
-                                 const std::vector<Press>& presses, double seconds) {
+// A head beginning to show an aspect.
+struct Change {
+  double at = 0.0;
+  std::string head;
+  std::string aspect;
+};
+
+// When each head changed in the first `seconds` of a run at `kind` with `presses`, in frames of
+// a millisecond; a head's first entry is what it shows after the first frame.
+std::vector<Change> ChangesOf(const programs::SignalProgram& program, Kind kind,
+                              const std::vector<Press>& presses, double seconds) {
   sim::Setup setup;
   setup.start = kind;
   setup.program = &program;
   sim::Simulation simulation(setup);
-  std::vector<std::string> changes;
+  std::vector<Change> changes;
   safety::SignalView last{};
   bool first = true;
   std::size_t next = 0;
@@ -143,18 +144,28 @@ std::vector<std::string> Changes(const programs::SignalProgram& program, Kind ki
     const safety::SignalView now = simulation.Signals();
     const junction::Description& junction = junction::Describe(kind);
     for (std::size_t head = 0; head < junction.HeadCount(); ++head) {
-      if (!first && now.lamps[head] == last.lamps[head])
-        continue;
-      char text[64];
-      std::snprintf(text, sizeof text, "%.1f %s %s", std::floor(simulation.Now() * 10.0) / 10.0,
-                    junction.heads[head].id, safety::AspectName(now.lamps[head]));
-      changes.push_back(text);
+      if (first || now.lamps[head] != last.lamps[head])
+        changes.push_back(
+            {simulation.Now(), junction.heads[head].id, safety::AspectName(now.lamps[head])});
     }
     last = now;
     first = false;
   }
   EXPECT_EQ(simulation.Violations(), 0);
   return changes;
+}
+
+// The changes as "SECONDS HEAD ASPECT", the seconds cut to tenths.
+std::vector<std::string> Changes(const programs::SignalProgram& program, Kind kind,
+                                 const std::vector<Press>& presses, double seconds) {
+  std::vector<std::string> lines;
+  for (const Change& change : ChangesOf(program, kind, presses, seconds)) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f %s %s", std::floor(change.at * 10.0) / 10.0,
+                  change.head.c_str(), change.aspect.c_str());
+    lines.push_back(text);
+  }
+  return lines;
 }
 
 TEST(ProgramControllers, TheCrossroadsChangesWhenItsProgramSays) {
@@ -199,6 +210,101 @@ TEST(ProgramControllers, TheCrossingServesRequestsWhenItsProgramSays) {
   EXPECT_EQ(Changes(program, Kind::crossing,
                     {{1.0, sim::Input::request}, {34.5, sim::Input::request}}, 51.0),
             expected);
+}
+
+// The first cycle each preset's file asks for, one change after the other from its durations.
+class Expected {
+ public:
+  // `head` begins `aspect` `after` seconds after the change before.
+  Expected& Then(double after, const char* head, const char* aspect) {
+    at_ += after;
+    changes_.push_back({at_, head, aspect});
+    return *this;
+  }
+  // A step left out where the file gives it 0 s.
+  Expected& ThenIf(double after, const char* head, const char* aspect) {
+    return after > 0.0 ? Then(after, head, aspect) : *this;
+  }
+  std::vector<Change> Sorted() const {
+    std::vector<Change> sorted = changes_;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Change& a, const Change& b) { return a.at < b.at; });
+    return sorted;
+  }
+
+ private:
+  double at_ = 0.0;
+  std::vector<Change> changes_;
+};
+
+// One direction's turn from `begin`: its cars from red through red-amber (where the file has
+// one), green and amber to red; its pedestrians green from the start of the turn.
+void Turn(std::vector<Change>& changes, double begin, const programs::DirectionTiming& d,
+          const char* cars, const char* pedestrians) {
+  Expected turn;
+  turn.Then(begin, cars, d.carsRedAmber > 0.0f ? "red_amber" : "green")
+      .ThenIf(d.carsRedAmber, cars, "green")
+      .Then(d.carsGreen, cars, "amber")
+      .Then(d.carsAmber, cars, "red");
+  Expected walk;
+  walk.Then(begin, pedestrians, "green").Then(d.pedGreen, pedestrians, "red");
+  for (const Expected* part : {&turn, &walk}) {
+    const std::vector<Change> sorted = part->Sorted();
+    changes.insert(changes.end(), sorted.begin(), sorted.end());
+  }
+}
+
+// Whether `seen` has the changes of `expected` in the order of time, each within 10 ms.
+void ExpectChanges(const std::vector<Change>& seen, std::vector<Change> expected,
+                   const std::string& what) {
+  std::stable_sort(expected.begin(), expected.end(),
+                   [](const Change& a, const Change& b) { return a.at < b.at; });
+  ASSERT_EQ(seen.size(), expected.size()) << what;
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    // Changes at one moment come in the order of the heads; compare them as a set.
+    const auto same = std::find_if(seen.begin(), seen.end(), [&](const Change& change) {
+      return change.head == expected[i].head && change.aspect == expected[i].aspect &&
+             std::abs(change.at - expected[i].at) < 0.01;
+    });
+    EXPECT_NE(same, seen.end()) << what << ": " << expected[i].head << " " << expected[i].aspect
+                                << " at " << expected[i].at;
+  }
+}
+
+TEST(ProgramControllers, EachPresetRunsTheFirstCycleItsFileAsksFor) {
+  for (const std::string& name : shipped::Names()) {
+    const programs::SignalProgram program = shipped::Read(name);
+    ASSERT_TRUE(program.crossing && program.crossroads) << name;
+
+    // The crossroads from all red: east-west's turn, then north-south's, then east-west again.
+    const programs::CrossroadsTiming& roads = *program.crossroads;
+    const double cycle = static_cast<double>(roads.eastWest.Length()) + roads.northSouth.Length();
+    std::vector<Change> crossroads = {{0.0, "cars_ns", "red"}, {0.0, "pedestrians_ns", "red"}};
+    Turn(crossroads, 0.0, roads.eastWest, "cars_ew", "pedestrians_ew");
+    Turn(crossroads, roads.eastWest.Length(), roads.northSouth, "cars_ns", "pedestrians_ns");
+    crossroads.push_back(
+        {cycle, "cars_ew", roads.eastWest.carsRedAmber > 0.0f ? "red_amber" : "green"});
+    crossroads.push_back({cycle, "pedestrians_ew", "green"});
+    ExpectChanges(ChangesOf(program, Kind::crossroads, {}, cycle + 0.005), crossroads,
+                  std::string(name) + " crossroads");
+
+    // The crossing with a request from the start: the cars' first green lasts its minimum.
+    const programs::CrossingTiming& c = *program.crossing;
+    Expected crossing;
+    crossing.Then(0.0, "pedestrians", "red")
+        .Then(0.0, "cars", c.carsRedAmber > 0.0f ? "red_amber" : "green")
+        .ThenIf(c.carsRedAmber, "cars", "green")
+        .Then(c.carsMinGreen, "cars", "amber")
+        .Then(c.carsAmber, "cars", "red")
+        .Then(c.carsAllRed, "pedestrians", "green")
+        .Then(c.pedGreen, "pedestrians", "red")
+        .Then(c.pedClearance, "cars", c.carsRedAmber > 0.0f ? "red_amber" : "green")
+        .ThenIf(c.carsRedAmber, "cars", "green");
+    const std::vector<Change> expected = crossing.Sorted();
+    ExpectChanges(ChangesOf(program, Kind::crossing, {{0.0, sim::Input::request}},
+                            expected.back().at + 0.005),
+                  expected, std::string(name) + " crossing");
+  }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include "app/options.h"
 #include "app/usage.h"
+#include "programs/Norms.h"
+#include "programs/ProgramFile.h"
 
 namespace {
 
@@ -68,13 +70,39 @@ void Keys(std::ostream& out) {
 
 void Files(std::ostream& out) {
   out << ".SH FILES\nThe program reads the scene's models from \\fImodels/\\fR and its textures "
-         "from \\fItextures/\\fR of the first of these folders that holds both:\n";
+         "from \\fItextures/\\fR of the first of these folders that holds both, and the "
+         "presets \\fB\\-\\-program\\fR names from its \\fIpresets/\\fR:\n";
   int n = 1;
   for (const char* place : usage::kDataPlaces)
     out << ".IP " << n++ << ".\n" << Escaped(place) << '\n';
   out << ".PP\nWhen none does, one line on standard error names the places looked at.\n";
   out << ".SH ENVIRONMENT\n.TP\n.B KREUZVIA_DATA\nA folder holding models/ and textures/; see "
          "FILES.\n";
+}
+
+// The format of a signal program file, key by key, and the norms a program is checked against.
+void ProgramFiles(std::ostream& out) {
+  out << ".SH SIGNAL PROGRAM FILES\n"
+         "A signal program (\\fB\\-\\-program\\fR) is a TOML file of at most "
+      << programs::kMostProgramBytes / 1024
+      << " KiB with a section for the crossing, for the crossroads or both. Each section has one "
+         "group per signal head, named by the head. Durations are seconds, whole or decimal, "
+         "from 0 to "
+      << programs::kLongestDuration
+      << "; the phases a junction cannot do without must last longer than 0. At the crossroads "
+         "east\\-west takes the first turn. Any other key, a "
+         "missing group or field, or a value out of range stops the program with one line "
+         "naming the file, line and column, and exit status 2. The presets classic, de\\-50, uk "
+         "and us\\-50 lie in presets/ beside models/ and textures/ (see FILES).\n";
+  for (const programs::ProgramField& field : programs::DescribeProgramFields())
+    out << ".TP\n.B " << Escaped(field.key) << '\n' << Escaped(field.meaning) << '\n';
+  out << ".SH NORMS\n\\fB\\-\\-verify\\fR holds a program's timing against the norm it claims, "
+         "or the one \\fB\\-\\-norm\\fR names: the shortest amber for its speed limit, the "
+         "red\\-amber the norm asks, the shortest greens, and for every pair of heads whose road "
+         "users' paths cross the intergreen t_z = t_\\(:u + (s_r + l)/v_r \\- s_e/v_e from the "
+         "junction's geometry against what the program gives.\n";
+  for (const programs::Norm& norm : programs::Norms())
+    out << ".TP\n.B " << norm.id << '\n' << Escaped(norm.title) << '\n';
 }
 
 void ExitStatuses(std::ostream& out) {
@@ -94,6 +122,7 @@ int main(int argc, char** argv) {
   Header(out);
   Options(out);
   Keys(out);
+  ProgramFiles(out);
   Files(out);
   ExitStatuses(out);
   out.close();

@@ -1,0 +1,67 @@
+// Fuzz entry for the signal program reader: any bytes give a program whose every duration lies in
+// the format's range and that times at least one junction, or no program and one line of printable
+// text naming what is wrong.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "programs/ProgramFile.h"
+
+namespace {
+
+bool InRange(std::initializer_list<float> durations) {
+  for (const float seconds : durations) {
+    if (!std::isfinite(seconds) || seconds < 0.0f || seconds > programs::kLongestDuration)
+      return false;
+  }
+  return true;
+}
+
+bool Consistent(const programs::SignalProgram& program) {
+  if (!program.crossing && !program.crossroads)
+    return false;
+  if (program.speedLimit < programs::kLowestSpeedLimit ||
+      program.speedLimit > programs::kHighestSpeedLimit) {
+    return false;
+  }
+  if (const auto& c = program.crossing;
+      c && !InRange({c->carsMinGreen, c->carsRequestCheck, c->carsAmber, c->carsRedAmber,
+                     c->carsAllRed, c->pedGreen, c->pedClearance})) {
+    return false;
+  }
+  if (program.crossroads) {
+    for (const programs::DirectionTiming& d :
+         {program.crossroads->eastWest, program.crossroads->northSouth}) {
+      if (!InRange({d.carsRedAmber, d.carsGreen, d.carsAmber, d.carsAllRed, d.pedGreen}) ||
+          d.pedGreen > d.carsRedAmber + d.carsGreen + 1e-3f) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+bool PrintableLine(const std::string& text) {
+  if (text.empty())
+    return false;
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  std::string error;
+  const auto program = programs::ParseProgram(bytes, "fuzz.toml", "fuzz", error);
+  if (program ? !error.empty() || !Consistent(*program) : !PrintableLine(error))
+    std::abort();
+  return 0;
+}

@@ -1,0 +1,94 @@
+// The check of a signal program's timing against a norm: the amber its speed limit asks, the
+// red-amber, the shortest greens, and for every pair of heads whose road users' paths cross the
+// intergreen the junction's geometry asks, against what one cycle of the program gives. Each norm
+// is one row of parameters; the checks read every figure from it. Standard library only.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <iosfwd>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "control/SignalCycle.h"
+#include "control/SignalProgram.h"
+#include "junction/Junction.h"
+
+namespace programs {
+
+// Up to `upToKmh` (inclusive), at least `seconds`.
+struct SpeedStep {
+  double upToKmh = 0.0;
+  double seconds = 0.0;
+};
+
+// How the road users of one stream leave a conflict area after their green and reach one at the
+// start of theirs. A clearing user still passes the stop line for t_ü after the end of green,
+// then needs (s_r + l)/v_r to leave the area; an entering one needs s_e/v_e to reach it. The
+// intergreen asked is t_ü + (s_r + l)/v_r − s_e/v_e.
+struct Stream {
+  bool passingIsAmber = false;  // t_ü is the amber asked at the speed limit (else `passing`)
+  double passing = 0.0;         // t_ü, s
+  double length = 0.0;          // l, m
+  double clearingSpeed = 0.0;   // v_r, m/s; 0: the speed limit
+  double enteringSpeed = 0.0;   // v_e, m/s; 0: no entering time is counted
+};
+
+// One norm's figures.
+struct Norm {
+  const char* id = "";     // as --norm and a program file name it
+  const char* title = "";  // e.g. "German guidance"
+  // The shortest amber: the larger of the step for the speed limit and, where `yellowDeceleration`
+  // is above 0, y = t + v/(2a + 2Gg) with t `yellowReaction`, a the deceleration, G the grade.
+  std::array<SpeedStep, 3> amberSteps{};
+  double yellowReaction = 0.0;      // t, s
+  double yellowDeceleration = 0.0;  // a, m/s²
+  double yellowGrade = 0.0;         // G, as a fraction
+  double redAmber = 0.0;            // the red-amber asked; 0: none may be shown
+  double minGreen = 0.0;            // the shortest green of a traffic head, s
+  // The shortest green of a pedestrian head: at least `pedMinGreen`, and at least the time to walk
+  // `pedGreenShare` of the longest crossing at the pedestrians' clearing speed.
+  double pedMinGreen = 0.0;
+  double pedGreenShare = 0.0;
+  Stream vehicles;
+  Stream pedestrians;
+  double rounding = 1.0;  // every time asked is rounded up to a multiple of this, s
+};
+
+// Every norm a program can be checked against.
+std::span<const Norm> Norms();
+// The norm with this id, or null.
+const Norm* FindNorm(std::string_view id);
+// The ids joined with `separator`, e.g. "de|uk|us".
+std::string NormIds(const char* separator);
+
+// The intergreen from the end of `clearing`'s green to the start of `entering`'s.
+struct IntergreenCheck {
+  std::size_t clearing = 0;
+  std::size_t entering = 0;
+  double required = 0.0;  // 0 when no conflict area of the pair governs one
+  double given = 0.0;     // < 0 when one of the two never shows green
+  std::string formula;    // how `required` follows from the worst conflict area, with its inputs
+};
+
+// The check of one junction's cycle against a norm.
+struct NormReport {
+  junction::Kind kind = junction::Kind::crossroads;
+  const Norm* norm = nullptr;
+  double speedLimit = 0.0;
+  std::vector<IntergreenCheck> intergreens;  // every ordered pair of conflicting heads
+  std::vector<std::string> failures;         // one line each, naming heads, times and formula
+};
+
+// Checks `cycle` (of junction `cycle.kind`) against `norm` at `speedLimit` km/h.
+NormReport CheckCycle(const Cycle& cycle, const Norm& norm, double speedLimit);
+
+// The shortest amber `norm` asks at `speedLimit` km/h, and how it follows (into `why`).
+double RequiredAmber(const Norm& norm, double speedLimit, std::string& why);
+
+// Writes the verdict, the intergreen matrix (required / given) and each failure, indented.
+void WriteNormReport(std::ostream& out, const NormReport& report);
+
+}  // namespace programs

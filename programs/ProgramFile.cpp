@@ -1,0 +1,533 @@
+// Reading a signal program file with toml++: the file's tables walked against the format's field
+// tables, every key the format does not know and every value out of range refused with its place.
+#include "programs/ProgramFile.h"
+
+#include <toml++/toml.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <span>
+
+#include "junction/Junction.h"
+#include "programs/Norms.h"
+#include "render/platform/formats/asset_file.h"
+
+namespace programs {
+namespace {
+
+// The longest name a program may have, in bytes.
+constexpr std::size_t kLongestName = 64;
+// How much of a key or value from the file an error quotes, and of the parser's description.
+constexpr std::size_t kQuotedBytes = 40;
+constexpr std::size_t kDescriptionBytes = 200;
+
+// One duration of a group: its key, whether 0 s is allowed (a phase that may be left out), where
+// it goes, and what it means.
+template <typename Part>
+struct Field {
+  const char* key = "";
+  bool mayBeZero = false;
+  float Part::*member = nullptr;
+  const char* meaning = "";
+};
+
+constexpr Field<CrossingTiming> kCrossingCars[] = {
+    {"min_green", false, &CrossingTiming::carsMinGreen,
+     "seconds of the cars' green before a request can end it"},
+    {"request_check", false, &CrossingTiming::carsRequestCheck,
+     "after that, every how many seconds the controller looks for a request"},
+    {"amber", false, &CrossingTiming::carsAmber, "seconds of amber"},
+    {"red_amber", true, &CrossingTiming::carsRedAmber,
+     "seconds of red-amber before green; 0 where the norm has none"},
+    {"all_red", true, &CrossingTiming::carsAllRed,
+     "seconds of the cars' red before the pedestrians' green"},
+};
+
+constexpr Field<CrossingTiming> kCrossingPedestrians[] = {
+    {"green", false, &CrossingTiming::pedGreen, "seconds of the pedestrians' green"},
+    {"clearance", true, &CrossingTiming::pedClearance,
+     "seconds of the pedestrians' red before the cars' red-amber (or green)"},
+};
+
+constexpr Field<DirectionTiming> kDirectionCars[] = {
+    {"red_amber", true, &DirectionTiming::carsRedAmber,
+     "seconds of red-amber at the start of the direction's turn; 0 where the norm has none"},
+    {"green", false, &DirectionTiming::carsGreen, "seconds of green"},
+    {"amber", false, &DirectionTiming::carsAmber, "seconds of amber"},
+    {"all_red", true, &DirectionTiming::carsAllRed,
+     "seconds of red for all before the other direction's turn starts"},
+};
+
+constexpr Field<DirectionTiming> kDirectionPedestrians[] = {
+    {"green", false, &DirectionTiming::pedGreen,
+     "seconds of green from the start of the direction's turn, at most the cars' red-amber and "
+     "green"},
+};
+
+// The group of one head in a junction's section: which fields it has and which part of the
+// section's timing they set.
+template <typename Whole, typename Part>
+struct Group {
+  const char* head = "";
+  std::span<const Field<Part>> fields;
+  Part& (*part)(Whole& whole) = nullptr;
+};
+
+CrossingTiming& WholeCrossing(CrossingTiming& timing) {
+  return timing;
+}
+DirectionTiming& EastWest(CrossroadsTiming& timing) {
+  return timing.eastWest;
+}
+DirectionTiming& NorthSouth(CrossroadsTiming& timing) {
+  return timing.northSouth;
+}
+
+constexpr Group<CrossingTiming, CrossingTiming> kCrossingGroups[] = {
+    {"cars", kCrossingCars, WholeCrossing},
+    {"pedestrians", kCrossingPedestrians, WholeCrossing},
+};
+
+// East-west takes the first turn.
+constexpr Group<CrossroadsTiming, DirectionTiming> kCrossroadsGroups[] = {
+    {"cars_ew", kDirectionCars, EastWest},
+    {"pedestrians_ew", kDirectionPedestrians, EastWest},
+    {"cars_ns", kDirectionCars, NorthSouth},
+    {"pedestrians_ns", kDirectionPedestrians, NorthSouth},
+};
+
+// The keys of the file's top level that are no section.
+struct TopField {
+  const char* key = "";
+  const char* meaning = "";
+};
+
+constexpr TopField kTopFields[] = {
+    {"name",
+     "the program's name, up to 64 printable ASCII characters (optional; the file's name without "
+     ".toml)"},
+    {"norm", "the norm the program claims to follow: de, uk, us or none"},
+    {"speed_limit", "the speed limit in km/h (10 to 130) the clearance times are for"},
+};
+
+constexpr const char* kNoNorm = "none";
+
+// Text from the file as an error shows it: printable ASCII, anything else as \xNN, cut short
+// after `limit` bytes.
+std::string Printable(std::string_view text, std::size_t limit) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size() && i < limit; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c < 0x7f) {
+      out += static_cast<char>(c);
+    } else {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+      out += escaped;
+    }
+  }
+  if (text.size() > limit)
+    out += "...";
+  return out;
+}
+
+std::string Quoted(std::string_view text) {
+  std::string quoted(1, '"');
+  quoted.append(Printable(text, kQuotedBytes)).append(1, '"');
+  return quoted;
+}
+
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+// The name of each of `items`, listed.
+template <typename Items, typename Name>
+std::string ListedBy(const Items& items, Name name) {
+  std::vector<std::string> names;
+  for (const auto& item : items)
+    names.emplace_back(name(item));
+  return programs::Listed(names);
+}
+
+// The scalar value of the UTF-8 sequence of `length` bytes at the start of `bytes`, or -1 when
+// they are none: cut short, a stray byte, too long a form, a surrogate or beyond U+10FFFF.
+long ScalarValue(std::string_view bytes, std::size_t length) {
+  constexpr long kLowest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (length < 2 || length > 4 || bytes.size() < length)
+    return -1;
+  long value = static_cast<unsigned char>(bytes[0]) & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if ((c & 0xC0) != 0x80)
+      return -1;
+    value = (value << 6) | (c & 0x3F);
+  }
+  const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
+  return value < kLowest[length] || surrogate || value > 0x10FFFF ? -1 : value;
+}
+
+// The text with every character beyond ASCII replaced by U+FFFD. toml++ 3.3 reaches an unreachable
+// branch (undefined behaviour) when it asks whether one of many such characters, e.g. an "ü" in a
+// key, is whitespace; U+FFFD it answers safely. The format needs no such character outside a
+// comment, each character keeps its line and column, a byte order mark at the start stays, and
+// bytes that are no UTF-8 are left for the parser to refuse.
+std::string Defused(std::string_view text) {
+  constexpr std::string_view kMark = "\xEF\xBB\xBF";
+  constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+  std::string out;
+  out.reserve(text.size() + text.size() / 2);
+  std::size_t i = 0;
+  if (text.starts_with(kMark)) {
+    out += kMark;
+    i = kMark.size();
+  }
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead >= 0xF8   ? 0
+                               : lead >= 0xF0 ? 4
+                               : lead >= 0xE0 ? 3
+                               : lead >= 0xC0 ? 2
+                                              : 1;
+    if (lead >= 0x80 && ScalarValue(text.substr(i), length) >= 0) {
+      out += kReplacement;
+      i += length;
+    } else {
+      out += text[i];
+      ++i;
+    }
+  }
+  return out;
+}
+
+class Reader {
+ public:
+  Reader(const std::string& source, std::string& error) : source_(source), error_(error) {}
+
+  bool Top(const toml::table& root, SignalProgram& program);
+
+ private:
+  // Always false: the error at `where` (none when it has no line).
+  bool Fail(const toml::source_region& where, const std::string& what) {
+    error_ = source_;
+    if (where.begin.line > 0)
+      error_ += ":" + std::to_string(where.begin.line) + ":" + std::to_string(where.begin.column);
+    error_ += ": " + what;
+    return false;
+  }
+  bool Fail(const std::string& what) { return Fail(toml::source_region{}, what); }
+
+  // The string `node` holds, or null after the error that `key` must be one.
+  const std::string* Text(const toml::node& node, const char* key);
+  bool Name(const toml::node& node, SignalProgram& program);
+  bool NormOf(const toml::node& node, SignalProgram& program);
+  bool SpeedLimit(const toml::node& node, SignalProgram& program);
+  // A number, integer or decimal, finite; `what` names it in errors.
+  bool NumberOf(const toml::node& node, const std::string& what, double& value);
+  template <typename Part>
+  bool Duration(const toml::node& node, const Field<Part>& field, const std::string& group,
+                Part& part);
+  template <typename Whole, typename Part>
+  bool Section(const toml::node& node, const char* section, junction::Kind kind,
+               std::span<const Group<Whole, Part>> groups, Whole& whole);
+  template <typename Whole, typename Part>
+  bool GroupOf(const toml::table& table, const std::string& name, const Group<Whole, Part>& group,
+               Whole& whole);
+  bool PedestriansWithinTurn(const toml::table& section, const CrossroadsTiming& timing);
+
+  std::string source_;
+  std::string& error_;
+};
+
+bool Reader::NumberOf(const toml::node& node, const std::string& what, double& value) {
+  if (const auto* integer = node.as_integer()) {
+    value = static_cast<double>(integer->get());
+  } else if (const auto* floating = node.as_floating_point()) {
+    value = floating->get();
+  } else {
+    return Fail(node.source(), what + " must be a number");
+  }
+  if (!std::isfinite(value))
+    return Fail(node.source(), what + " = " + Number(value) + " is no number");
+  return true;
+}
+
+const std::string* Reader::Text(const toml::node& node, const char* key) {
+  const auto* text = node.as_string();
+  if (text == nullptr) {
+    Fail(node.source(), std::string(key) + " must be a string");
+    return nullptr;
+  }
+  return &text->get();
+}
+
+bool Reader::Name(const toml::node& node, SignalProgram& program) {
+  const std::string* text = Text(node, "name");
+  if (text == nullptr)
+    return false;
+  const std::string& name = *text;
+  const bool printable = std::all_of(name.begin(), name.end(), [](char c) {
+    return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7f;
+  });
+  if (name.empty() || name.size() > kLongestName || !printable) {
+    return Fail(node.source(), "name " + Quoted(name) + ": 1 to " + std::to_string(kLongestName) +
+                                   " printable ASCII characters");
+  }
+  program.name = name;
+  return true;
+}
+
+bool Reader::NormOf(const toml::node& node, SignalProgram& program) {
+  const std::string* text = Text(node, "norm");
+  if (text == nullptr)
+    return false;
+  const std::string& norm = *text;
+  if (norm == kNoNorm) {
+    program.norm.clear();
+    return true;
+  }
+  if (FindNorm(norm) == nullptr) {
+    return Fail(node.source(), "unknown norm " + Quoted(norm) + ": the norms are " + NormIds(", ") +
+                                   " and " + kNoNorm);
+  }
+  program.norm = norm;
+  return true;
+}
+
+bool Reader::SpeedLimit(const toml::node& node, SignalProgram& program) {
+  double speed = 0.0;
+  if (!NumberOf(node, "speed_limit", speed))
+    return false;
+  if (speed < kLowestSpeedLimit || speed > kHighestSpeedLimit) {
+    return Fail(node.source(), "speed_limit = " + Number(speed) + ": out of the range " +
+                                   Number(kLowestSpeedLimit) + " to " + Number(kHighestSpeedLimit) +
+                                   " km/h");
+  }
+  program.speedLimit = speed;
+  return true;
+}
+
+template <typename Part>
+bool Reader::Duration(const toml::node& node, const Field<Part>& field, const std::string& group,
+                      Part& part) {
+  const std::string what = std::string(field.key) + " in " + group;
+  double seconds = 0.0;
+  if (!NumberOf(node, what, seconds))
+    return false;
+  const std::string stated = std::string(field.key) + " = " + Number(seconds) + " in " + group;
+  if (seconds < 0.0)
+    return Fail(node.source(), stated + ": a duration cannot be negative");
+  if (seconds == 0.0 && !field.mayBeZero)
+    return Fail(node.source(), stated + ": this phase must last longer than 0 s");
+  if (seconds > kLongestDuration) {
+    return Fail(node.source(),
+                stated + ": longer than " + Number(kLongestDuration) + " s (10 minutes)");
+  }
+  part.*field.member = static_cast<float>(seconds);
+  return true;
+}
+
+template <typename Whole, typename Part>
+bool Reader::GroupOf(const toml::table& table, const std::string& name,
+                     const Group<Whole, Part>& group, Whole& whole) {
+  for (auto&& [key, value] : table) {
+    bool known = false;
+    for (const Field<Part>& field : group.fields)
+      known = known || key.str() == field.key;
+    if (!known) {
+      return Fail(key.source(),
+                  "unknown key " + Quoted(key.str()) + " in " + name + ": its keys are " +
+                      ListedBy(group.fields, [](const Field<Part>& f) { return f.key; }));
+    }
+  }
+  Part& part = group.part(whole);
+  for (const Field<Part>& field : group.fields) {
+    const toml::node* value = table.get(field.key);
+    if (value == nullptr)
+      return Fail(table.source(), name + " has no " + field.key);
+    if (!Duration(*value, field, name, part))
+      return false;
+  }
+  return true;
+}
+
+template <typename Whole, typename Part>
+bool Reader::Section(const toml::node& node, const char* section, junction::Kind kind,
+                     std::span<const Group<Whole, Part>> groups, Whole& whole) {
+  const toml::table* table = node.as_table();
+  if (table == nullptr)
+    return Fail(node.source(), std::string(section) + " must be a table: [" + section + "]");
+  const junction::Description& junction = junction::Describe(kind);
+  for (auto&& [key, value] : *table) {
+    const std::string head(key.str());
+    if (junction.HeadIndex(head.c_str()) >= junction.HeadCount() ||
+        head.size() != std::strlen(head.c_str())) {
+      return Fail(key.source(),
+                  "the " + std::string(junction.title) + " has no head " + Quoted(key.str()) +
+                      ": its heads are " +
+                      ListedBy(junction.heads, [](const junction::Head& h) { return h.id; }));
+    }
+  }
+  for (const Group<Whole, Part>& group : groups) {
+    const std::string name = "[" + std::string(section) + "." + group.head + "]";
+    const toml::node* value = table->get(group.head);
+    if (value == nullptr)
+      return Fail(table->source(), "[" + std::string(section) + "] has no group " + name);
+    if (!value->is_table())
+      return Fail(value->source(), name + " must be a table");
+    if (!GroupOf(*value->as_table(), name, group, whole))
+      return false;
+  }
+  return true;
+}
+
+// At the crossroads the pedestrians walk within their cars' red-amber and green: walking on into
+// the cars' amber and red would let them walk while the other direction starts.
+bool Reader::PedestriansWithinTurn(const toml::table& section, const CrossroadsTiming& timing) {
+  for (const auto& [head, direction] : {std::pair{"pedestrians_ew", &timing.eastWest},
+                                        std::pair{"pedestrians_ns", &timing.northSouth}}) {
+    const double limit = static_cast<double>(direction->carsRedAmber) + direction->carsGreen;
+    if (direction->pedGreen <= limit + 1e-6)
+      continue;
+    const toml::node* green = section.at_path(std::string(head) + ".green").node();
+    return Fail(green != nullptr ? green->source() : section.source(),
+                "green = " + Number(direction->pedGreen) + " in [crossroads." + head +
+                    "]: longer than the cars' red-amber and green (" +
+                    Number(direction->carsRedAmber) + " + " + Number(direction->carsGreen) + " = " +
+                    Number(limit) + " s)");
+  }
+  return true;
+}
+
+bool Reader::Top(const toml::table& root, SignalProgram& program) {
+  for (auto&& [key, value] : root) {
+    bool known = key.str() == "crossing" || key.str() == "crossroads";
+    for (const TopField& field : kTopFields)
+      known = known || key.str() == field.key;
+    if (!known) {
+      std::vector<std::string> keys;
+      for (const TopField& field : kTopFields)
+        keys.push_back(field.key);
+      keys.insert(keys.end(), {"[crossing]", "[crossroads]"});
+      return Fail(key.source(),
+                  "unknown key " + Quoted(key.str()) + ": the keys are " + programs::Listed(keys));
+    }
+  }
+  if (const toml::node* name = root.get("name"); name != nullptr && !Name(*name, program))
+    return false;
+  const toml::node* norm = root.get("norm");
+  if (norm == nullptr)
+    return Fail("the file has no norm (de, uk, us or none)");
+  if (!NormOf(*norm, program))
+    return false;
+  const toml::node* speed = root.get("speed_limit");
+  if (speed == nullptr)
+    return Fail("the file has no speed_limit (km/h)");
+  if (!SpeedLimit(*speed, program))
+    return false;
+  const toml::node* crossing = root.get("crossing");
+  const toml::node* crossroads = root.get("crossroads");
+  if (crossing == nullptr && crossroads == nullptr)
+    return Fail("the file has neither [crossing] nor [crossroads]");
+  if (crossing != nullptr) {
+    CrossingTiming timing;
+    if (!Section<CrossingTiming, CrossingTiming>(*crossing, "crossing", junction::Kind::crossing,
+                                                 kCrossingGroups, timing)) {
+      return false;
+    }
+    program.crossing = timing;
+  }
+  if (crossroads != nullptr) {
+    CrossroadsTiming timing;
+    if (!Section<CrossroadsTiming, DirectionTiming>(
+            *crossroads, "crossroads", junction::Kind::crossroads, kCrossroadsGroups, timing) ||
+        !PedestriansWithinTurn(*crossroads->as_table(), timing)) {
+      return false;
+    }
+    program.crossroads = timing;
+  }
+  return true;
+}
+
+// The file's name without its folder and without ".toml".
+std::string NameOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  constexpr std::string_view kSuffix = ".toml";
+  if (name.size() > kSuffix.size() && name.ends_with(kSuffix))
+    name.resize(name.size() - kSuffix.size());
+  return name;
+}
+
+template <typename Whole, typename Part>
+void Describe(std::span<const Group<Whole, Part>> groups, const char* section,
+              std::vector<ProgramField>& out) {
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    // Groups that share their fields are listed together, at the first of them.
+    std::string names;
+    bool first = true;
+    for (std::size_t other = 0; other < groups.size(); ++other) {
+      if (groups[other].fields.data() != groups[g].fields.data())
+        continue;
+      first = first && other >= g;
+      names.append(names.empty() ? "[" : ", [").append(section).append(".");
+      names.append(groups[other].head).append("]");
+    }
+    if (!first)
+      continue;
+    for (const Field<Part>& field : groups[g].fields)
+      out.push_back({names + " " + field.key, field.meaning});
+  }
+}
+
+}  // namespace
+
+std::optional<SignalProgram> ParseProgram(std::string_view text, const std::string& source,
+                                          const std::string& name, std::string& error) {
+  const std::string defused = Defused(text);
+  const toml::parse_result parsed = toml::parse(defused, source);
+  Reader reader(source, error);
+  if (!parsed) {
+    const toml::source_position at = parsed.error().source().begin;
+    error = source + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + ": " +
+            Printable(parsed.error().description(), kDescriptionBytes);
+    return std::nullopt;
+  }
+  SignalProgram program;
+  program.name = name;
+  if (!reader.Top(parsed.table(), program))
+    return std::nullopt;
+  return program;
+}
+
+std::optional<SignalProgram> ReadProgram(const std::string& path, std::string& error) {
+  std::string text;
+  std::string why;
+  if (!asset_file::Read(path, kMostProgramBytes, text, why)) {
+    error = path + ": " + why;
+    return std::nullopt;
+  }
+  return ParseProgram(text, path, NameOf(path), error);
+}
+
+std::string Listed(const std::vector<std::string>& names) {
+  std::string out;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    out.append(i == 0 ? "" : i + 1 == names.size() ? " and " : ", ").append(names[i]);
+  return out;
+}
+
+std::vector<ProgramField> DescribeProgramFields() {
+  std::vector<ProgramField> fields;
+  for (const TopField& field : kTopFields)
+    fields.push_back({field.key, field.meaning});
+  Describe<CrossingTiming, CrossingTiming>(kCrossingGroups, "crossing", fields);
+  Describe<CrossroadsTiming, DirectionTiming>(kCrossroadsGroups, "crossroads", fields);
+  return fields;
+}
+
+}  // namespace programs

@@ -1,0 +1,253 @@
+// The reader of program files: files for the crossing, the crossroads or both are read into their
+// timing; every rule a file breaks is one line naming the file, the line and column where there is
+// one, and the rule; a file that is no regular file of a program's size is refused unread.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "programs/ProgramFile.h"
+
+namespace {
+
+using programs::ParseProgram;
+using programs::SignalProgram;
+
+// A whole program; the cases below change one thing in it. Line numbers matter to the errors.
+constexpr const char* kProgram = R"(name = "test"
+norm = "de"
+speed_limit = 50  # Überfahrzeit t_ü → 3 s
+
+[crossing.cars]
+min_green = 10
+request_check = 1
+amber = 3
+red_amber = 1
+all_red = 2
+[crossing.pedestrians]
+green = 8
+clearance = 8.5
+
+[crossroads.cars_ew]
+red_amber = 1
+green = 20
+amber = 3
+all_red = 3
+[crossroads.pedestrians_ew]
+green = 14
+[crossroads.cars_ns]
+red_amber = 0
+green = 15.5
+amber = 3
+all_red = 3
+[crossroads.pedestrians_ns]
+green = 10
+)";
+
+// kProgram with the first `from` replaced by `to`.
+std::string Changed(const std::string& from, const std::string& to) {
+  std::string text = kProgram;
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos)
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// The part of kProgram from line `first` (1-based) on, up to line `last`.
+std::string Lines(int first, int last) {
+  std::string text = kProgram;
+  std::size_t begin = 0;
+  for (int line = 1; line < first; ++line)
+    begin = text.find('\n', begin) + 1;
+  std::size_t end = begin;
+  for (int line = first; line <= last; ++line)
+    end = text.find('\n', end) + 1;
+  return text.substr(begin, end - begin);
+}
+
+std::optional<SignalProgram> Parse(const std::string& text, std::string& error) {
+  return ParseProgram(text, "p.toml", "p", error);
+}
+
+TEST(ProgramFile, ReadsEveryShapeOfFileIntoItsTiming) {
+  std::string error;
+  const std::optional<SignalProgram> both = Parse(kProgram, error);
+  ASSERT_TRUE(both) << error;
+  EXPECT_EQ(both->name, "test");
+  EXPECT_EQ(both->norm, "de");
+  EXPECT_EQ(both->speedLimit, 50.0);
+  ASSERT_TRUE(both->crossing && both->crossroads);
+  const programs::CrossingTiming crossing{10.0f, 1.0f, 3.0f, 1.0f, 2.0f, 8.0f, 8.5f};
+  EXPECT_EQ(*both->crossing, crossing);
+  const programs::DirectionTiming eastWest{1.0f, 20.0f, 3.0f, 3.0f, 14.0f};
+  const programs::DirectionTiming northSouth{0.0f, 15.5f, 3.0f, 3.0f, 10.0f};
+  EXPECT_EQ(both->crossroads->eastWest, eastWest);
+  EXPECT_EQ(both->crossroads->northSouth, northSouth);
+
+  // One section each, without a name (the file's), without a norm of its own.
+  const std::string top = "norm = \"none\"\nspeed_limit = 70.5\n";
+  const std::optional<SignalProgram> crossingOnly = Parse(top + Lines(5, 13), error);
+  ASSERT_TRUE(crossingOnly) << error;
+  EXPECT_EQ(crossingOnly->name, "p");
+  EXPECT_EQ(crossingOnly->norm, "");
+  EXPECT_EQ(crossingOnly->speedLimit, 70.5);
+  EXPECT_TRUE(crossingOnly->crossing && !crossingOnly->crossroads);
+  const std::optional<SignalProgram> crossroadsOnly = Parse(top + Lines(15, 28), error);
+  ASSERT_TRUE(crossroadsOnly) << error;
+  EXPECT_TRUE(!crossroadsOnly->crossing && crossroadsOnly->crossroads);
+  EXPECT_EQ(crossroadsOnly->crossroads->northSouth, northSouth);
+}
+
+TEST(ProgramFile, EveryBrokenRuleIsOneLineWithItsPlace) {
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* error;
+  };
+  const Case cases[] = {
+      // Syntax, with the parser's own words.
+      {"norm = \"de\"", "norm = \"de",
+       "p.toml:2:11: Error while parsing string: unescaped control characters other than TAB "
+       "(U+0009) are explicitly prohibited"},
+      {"amber = 3\nred_amber = 1", "amber = 3\namber = 4\nred_amber = 1",
+       "p.toml:9:9: Error while parsing key-value pair: cannot redefine existing integer 'amber'"},
+      // Keys the format does not know.
+      {"speed_limit = 50", "speed_limit = 50\nspeed = 50",
+       "p.toml:4:1: unknown key \"speed\": the keys are name, norm, speed_limit, [crossing] and "
+       "[crossroads]"},
+      {"request_check = 1", "request_chek = 1",
+       "p.toml:7:1: unknown key \"request_chek\" in [crossing.cars]: its keys are min_green, "
+       "request_check, amber, red_amber and all_red"},
+      {"[crossroads.cars_ns]", "[crossroads.cars_n]",
+       "p.toml:22:13: the crossroads has no head \"cars_n\": its heads are cars_ns, cars_ew, "
+       "pedestrians_ns and pedestrians_ew"},
+      {"[crossing.pedestrians]", "[crossing.cars_ns]",
+       "p.toml:11:11: the pedestrian crossing has no head \"cars_ns\": its heads are cars and "
+       "pedestrians"},
+      // What is missing.
+      {"[crossroads.pedestrians_ns]\ngreen = 10\n", "",
+       "p.toml:15:1: [crossroads] has no group [crossroads.pedestrians_ns]"},
+      {"amber = 3\n", "", "p.toml:5:1: [crossing.cars] has no amber"},
+      {"norm = \"de\"\n", "", "p.toml: the file has no norm (de, uk, us or none)"},
+      {"speed_limit = 50  # \u00dcberfahrzeit t_\u00fc \u2192 3 s\n", "",
+       "p.toml: the file has no speed_limit (km/h)"},
+      // Durations out of range.
+      {"all_red = 2", "all_red = -1",
+       "p.toml:10:11: all_red = -1 in [crossing.cars]: a duration cannot be negative"},
+      {"amber = 3", "amber = 0",
+       "p.toml:8:9: amber = 0 in [crossing.cars]: this phase must last longer than 0 s"},
+      {"min_green = 10", "min_green = 0.0",
+       "p.toml:6:13: min_green = 0 in [crossing.cars]: this phase must last longer than 0 s"},
+      {"green = 8", "green = 0",
+       "p.toml:12:9: green = 0 in [crossing.pedestrians]: this phase must last longer than 0 s"},
+      {"green = 20", "green = 600.5",
+       "p.toml:17:9: green = 600.5 in [crossroads.cars_ew]: longer than 600 s (10 minutes)"},
+      {"clearance = 8.5", "clearance = nan",
+       "p.toml:13:13: clearance in [crossing.pedestrians] = nan is no number"},
+      {"clearance = 8.5", "clearance = -inf",
+       "p.toml:13:13: clearance in [crossing.pedestrians] = -inf is no number"},
+      {"clearance = 8.5", "clearance = \"8\"",
+       "p.toml:13:13: clearance in [crossing.pedestrians] must be a number"},
+      {"green = 14", "green = 21.5",
+       "p.toml:21:9: green = 21.5 in [crossroads.pedestrians_ew]: longer than the cars' "
+       "red-amber and green (1 + 20 = 21 s)"},
+      // The program's own fields.
+      {"norm = \"de\"", "norm = \"fr\"",
+       "p.toml:2:8: unknown norm \"fr\": the norms are de, uk, us and none"},
+      {"speed_limit = 50", "speed_limit = 131",
+       "p.toml:3:15: speed_limit = 131: out of the range 10 to 130 km/h"},
+      {"speed_limit = 50", "speed_limit = 9.5",
+       "p.toml:3:15: speed_limit = 9.5: out of the range 10 to 130 km/h"},
+      {"name = \"test\"", "name = \"a\\u001b[2Jb\"",
+       "p.toml:1:8: name \"a\\x1b[2Jb\": 1 to 64 printable ASCII characters"},
+      {"name = \"test\"", "name = 5", "p.toml:1:8: name must be a string"},
+      // Characters beyond ASCII belong in comments only.
+      {"name = \"test\"", "name = \"K\u00f6ln\"",
+       "p.toml:1:8: name \"K\\xef\\xbf\\xbdln\": 1 to 64 printable ASCII characters"},
+      {"speed_limit = 50", "spe\u00fc = 50",
+       "p.toml:3:4: Error while parsing key-value pair: expected '=', saw '\\xef\\xbf\\xbd'"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(Parse(Changed(c.from, c.to), error)) << c.to;
+    EXPECT_EQ(error, c.error) << c.to;
+  }
+}
+
+TEST(ProgramFile, AFileNeedsASectionAndASectionMustBeATable) {
+  const std::string top = "norm = \"de\"\nspeed_limit = 50\n";
+  struct Case {
+    std::string text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {top, "p.toml: the file has neither [crossing] nor [crossroads]"},
+      {top + "crossing = 5\n", "p.toml:3:12: crossing must be a table: [crossing]"},
+      {top + "[crossing]\ncars = 1\n", "p.toml:4:8: [crossing.cars] must be a table"},
+      {top + "[[crossroads]]\n", "p.toml:3:1: crossroads must be a table: [crossroads]"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(Parse(c.text, error)) << c.text;
+    EXPECT_EQ(error, c.error) << c.text;
+  }
+}
+
+// A fresh folder for one test's files, removed afterwards.
+class Folder {
+ public:
+  Folder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kz-program-XXXXXX").string();
+    path_ = mkdtemp(pattern.data()) != nullptr ? pattern : "";
+  }
+  ~Folder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+TEST(ProgramFile, AFileIsNamedByItsFileAndHostileFilesAreRefusedUnread) {
+  Folder folder;
+  const std::string top = "norm = \"de\"\nspeed_limit = 50\n";
+  std::ofstream(folder / "my-program.toml") << top << Lines(5, 13);
+  std::ofstream(folder / "huge.toml")
+      << top << std::string(programs::kMostProgramBytes, '#') << '\n';
+  ASSERT_EQ(mkfifo((folder / "fifo.toml").c_str(), 0600), 0);
+  std::filesystem::create_directory(folder / "folder.toml");
+  std::filesystem::create_symlink("/dev/zero", folder / "zero.toml");
+
+  std::string error;
+  const std::optional<SignalProgram> read =
+      programs::ReadProgram(folder / "my-program.toml", error);
+  ASSERT_TRUE(read) << error;
+  EXPECT_EQ(read->name, "my-program");
+
+  struct Case {
+    const char* file;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"huge.toml", ": too large: 65566 bytes, at most 65536 are read"},
+      {"fifo.toml", ": refused: a FIFO, not a regular file"},
+      {"folder.toml", ": refused: a directory, not a regular file"},
+      {"zero.toml", ": refused: a character device, not a regular file"},
+      {"missing.toml", ": cannot open: No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(programs::ReadProgram(folder / c.file, error)) << c.file;
+    EXPECT_EQ(error, folder / c.file + c.error);
+  }
+}
+
+}  // namespace
