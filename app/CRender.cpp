@@ -12,11 +12,17 @@
 
 CRender* g_render = nullptr;
 
-sim::Setup RunSetup() {
+sim::Setup SetupFor(const ProgramOptions& options) {
   sim::Setup setup;
-  setup.start = RunOptions().system;
+  setup.start = options.system;
   setup.program = RunProgram();
+  if (options.traffic)
+    setup.traffic = options.demand;
   return setup;
+}
+
+sim::Setup RunSetup() {
+  return SetupFor(RunOptions());
 }
 
 std::vector<LoadRequest> FirstDisplayLoads() {

@@ -16,14 +16,16 @@
 #include "sim/Simulation.h"
 
 class CInitD3D;
+struct ProgramOptions;
 class CSignalPlan;
 class Lightsystem;
 class Shower;
 class System1T1P;
 class System2T2P;
 
-// The simulation this run asks for: the junction to start with and the program, from the run's
-// options.
+// The simulation `options` ask for: the junction to start with, the run's program, the traffic.
+sim::Setup SetupFor(const ProgramOptions& options);
+// The simulation this run asks for, from the run's options.
 sim::Setup RunSetup();
 
 class CRender : private sim::JunctionObserver {

@@ -174,6 +174,19 @@ CLI::Validator Within(double low, double high, bool withLow) {
       "", "");
 }
 
+// A check that the option is a whole number from 0, in digits only (the unsigned conversion would
+// take "-3" for a huge number).
+CLI::Validator WholeNumber() {
+  return CLI::Validator(
+      [](const std::string& text) -> std::string {
+        const std::string_view digits = Trimmed(text);
+        const bool ok = !digits.empty() && digits.size() <= 19 &&
+                        digits.find_first_not_of("0123456789") == std::string_view::npos;
+        return ok ? std::string() : "expected a whole number from 0 to 9999999999999999999";
+      },
+      "", "");
+}
+
 // Highest --max-fps accepted: far beyond any display, low enough to be a plain number.
 constexpr int kMaxFramesPerSecond = 10000;
 
@@ -227,6 +240,46 @@ void DeclareRecorderOptions(CLI::App& app, ProgramOptions& options) {
           ->type_name("T:FILE.png"));
 }
 
+void DeclareTrafficOptions(CLI::App& app, ProgramOptions& options) {
+  CLI::Option* traffic = app.add_flag(
+      "--traffic", options.traffic,
+      "Fill the junctions with cars and pedestrians that obey the lights, in the window and the "
+      "recorder.");
+  const auto demand = [&](CLI::Option* option) {
+    option->needs(traffic);
+    option->group("Traffic");
+  };
+  const std::string most = CLI::detail::to_string(traffic::kMostPerHour);
+  demand(app.add_option("--cars", options.demand.carsPerHour,
+                        "N vehicles per hour arrive on each approach (default: " +
+                            CLI::detail::to_string(options.demand.carsPerHour) + ").")
+             ->type_name("N")
+             ->check(Within(0.0, traffic::kMostPerHour, true)));
+  demand(app.add_option("--pedestrians", options.demand.pedestriansPerHour,
+                        "N pedestrians per hour arrive at each side of each crosswalk (default: " +
+                            CLI::detail::to_string(options.demand.pedestriansPerHour) + ").")
+             ->type_name("N")
+             ->check(Within(0.0, traffic::kMostPerHour, true)));
+  demand(app.add_option("--seed", options.demand.seed,
+                        "Draw the arrivals from seed N; the same seed gives the same run "
+                        "(default: " +
+                            std::to_string(options.demand.seed) + ").")
+             ->type_name("N")
+             ->check(WholeNumber()));
+  const auto output = [&](CLI::Option* option) {
+    option->needs(traffic);
+    option->needs("--headless");
+    option->group("Recorder");
+  };
+  output(app.add_option("--vehicles", options.vehicles,
+                        "Write one CSV row per road user that left the scene to FILE.")
+             ->type_name("FILE.csv"));
+  output(app.add_option("--summary", options.summary,
+                        "Write delay, level of service, queues, waits, red-light runners and "
+                        "post-encroachment times per approach to FILE (- for standard output).")
+             ->type_name("FILE.json"));
+}
+
 void DeclareVerifyOption(CLI::App& app, ProgramOptions& options) {
   app.add_flag(
       "--verify", options.verify,
@@ -241,8 +294,14 @@ void CheckOutputsDiffer(const ProgramOptions& options) {
     paths.push_back(options.trace);
   if (!options.plan.empty())
     paths.push_back(options.plan);
+  if (!options.vehicles.empty())
+    paths.push_back(options.vehicles);
+  if (!options.summary.empty() && options.summary != "-")
+    paths.push_back(options.summary);
   for (const ScreenshotRequest& shot : options.screenshots)
     paths.push_back(shot.path);
+  if (options.trace == "-" && options.summary == "-")
+    paths.insert(paths.end(), 2, "-");
   std::sort(paths.begin(), paths.end());
   const auto twice = std::adjacent_find(paths.begin(), paths.end());
   if (twice != paths.end())
@@ -283,6 +342,7 @@ void Declare(CLI::App& app, ProgramOptions& options) {
   DeclareDesktopOptions(app, options);
   DeclareFrameRateOptions(app, options);
   DeclareRecorderOptions(app, options);
+  DeclareTrafficOptions(app, options);
   DeclareVerifyOption(app, options);
   app.final_callback([&options] {
     if (options.headless)

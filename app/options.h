@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "junction/Junction.h"
+#include "traffic/Parameters.h"
 
 // A key the recorder presses for one frame, at the first frame whose clock reaches `time`.
 // `key` is 'R', 'O', 'A', 'B', 'S', '+' (Num+), '-' (Num-) or '0' (Num0).
@@ -50,6 +51,14 @@ struct ProgramOptions {
   std::string plan;            // .svg, .png or .pdf; "" for none
   std::vector<ScreenshotRequest> screenshots;
   bool verify = false;
+
+  // Road users, in the window and in the recorder: --traffic, with --cars, --pedestrians, --seed.
+  bool traffic = false;
+  traffic::Demand demand;
+  // The recorder with traffic: one CSV row per road user that left the scene, and the measures of
+  // the run as JSON ("-": standard output); "" for none.
+  std::string vehicles;
+  std::string summary;
 };
 
 // The outcome of reading the command line: run with `options`, or end at once with `exitStatus`

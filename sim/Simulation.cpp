@@ -1,6 +1,6 @@
 // One frame of the simulation, in the order the program has always kept: the clock, the speed,
-// a switch of junction, pause and single step, the request and the modes, the due step, and the
-// record and check of what the lamps show.
+// a switch of junction, pause and single step, the road users up to the new clock, the request
+// and the modes, the due step, and the record and check of what the lamps show.
 #include "sim/Simulation.h"
 
 #include <cstdio>
@@ -34,6 +34,10 @@ Simulation::~Simulation() {
     observer_->Leaving(*system_);
 }
 
+const traffic::Measures* Simulation::Measures(junction::Kind kind) const {
+  return measures_[IndexOf(kind)].get();
+}
+
 double Simulation::ClockAfter(float seconds) const {
   if (paused_)
     return simtime_;
@@ -55,6 +59,7 @@ void Simulation::Frame(float seconds, Events events) {
   if (inputs.Has(Input::switchJunction))
     SwitchJunction();
   ApplyPause(inputs);
+  AdvanceTraffic();
   ApplyModes(inputs);
   StepWhenDue();
   WatchLamps();
@@ -93,9 +98,11 @@ void Simulation::ApplyPause(const Inputs& inputs) {
 
 void Simulation::ApplyModes(const Inputs& inputs) {
   Lightsystem& system = *system_;
-  if (inputs.Has(Input::request))
+  const bool pedestrian = pedestrianRequest_;
+  pedestrianRequest_ = false;
+  if (inputs.Has(Input::request) || pedestrian)
     system.Requestped();
-  if (inputs.Pressed(Input::request) && junction::Describe(kind_).requests)
+  if ((inputs.Pressed(Input::request) || pedestrian) && junction::Describe(kind_).requests)
     history_.MarkKey(simtime_, InputKey(Input::request));
   if (inputs.Has(Input::blink) && !system.get_blinking() && system.get_state() == Device::off) {
     system.Doblinking();
@@ -143,14 +150,14 @@ void Simulation::WatchLamps() {
     ReportViolation(broken, now);
 }
 
-void Simulation::ReportViolation(const std::string& rule, const safety::SignalView& view) {
+void Simulation::ReportViolation(std::string_view rule, const safety::SignalView& view) {
   ++violations_;
   history_.MarkViolation(simtime_);
   if (!reportViolations_)
     return;
   if (violations_ <= kReportedViolations) {
-    std::fprintf(stderr, "kreuzvia: safety rule broken at %.3f s: %s; lamps: %s\n", simtime_,
-                 rule.c_str(), safety::DescribeLamps(view).c_str());
+    std::fprintf(stderr, "kreuzvia: safety rule broken at %.3f s: %.*s; lamps: %s\n", simtime_,
+                 static_cast<int>(rule.size()), rule.data(), safety::DescribeLamps(view).c_str());
   }
   if (violations_ == kReportedViolations)
     std::fprintf(stderr, "kreuzvia: further broken rules are counted, not reported\n");
@@ -160,6 +167,7 @@ void Simulation::SwitchJunction() {
   if (observer_ != nullptr)
     observer_->Leaving(*system_);
   system_.reset();
+  traffic_.reset();
   Enter(junction::Next(kind_));
   nexttime_ = simtime_;
 }
@@ -180,8 +188,39 @@ void Simulation::Enter(junction::Kind kind) {
   }
   history_.Clear(kind);
   watched_ = false;
+  ++visits_;
+  if (setup_.traffic) {
+    const junction::Description& junction = junction::Describe(kind);
+    std::unique_ptr<traffic::Measures>& measures = measures_[IndexOf(kind)];
+    if (measures == nullptr)
+      measures = std::make_unique<traffic::Measures>(junction);
+    const double limit = covered ? program->speedLimit : programs::SignalProgram{}.speedLimit;
+    traffic_ = std::make_unique<traffic::Traffic>(
+        junction, *setup_.traffic, traffic::ForSpeedLimit(limit), simtime_, visits_, nextRoadUser_,
+        *measures, static_cast<traffic::Listener&>(*this));
+  }
   if (observer_ != nullptr)
     observer_->Entered(kind, *system_);
+}
+
+void Simulation::AdvanceTraffic() {
+  if (traffic_ == nullptr)
+    return;
+  traffic_->Advance(simtime_, Signals());
+  nextRoadUser_ = traffic_->NextId();
+}
+
+void Simulation::Departed(const traffic::Departure& departure) {
+  if (setup_.departures != nullptr)
+    setup_.departures->Departed(departure);
+}
+
+void Simulation::Broke(std::string_view rule) {
+  ReportViolation(rule, Signals());
+}
+
+void Simulation::Requested() {
+  pedestrianRequest_ = true;
 }
 
 }  // namespace sim

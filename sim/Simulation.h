@@ -1,12 +1,15 @@
 // The simulation: the simulated clock with its speed, pause and single step, the junction that
 // runs and its controller, the lamp history of the signal plan and the live check of the safety
-// rules. It is advanced frame by frame with the frame's time and the inputs it brought; whatever
-// shows the junction hears of a new controller through an observer. Standard library only.
+// rules, and the road users when traffic is on. It is advanced frame by frame with the frame's
+// time and the inputs it brought; whatever shows the junction hears of a new controller through an
+// observer. Standard library only.
 #pragma once
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "control/Lightsystem.h"
 #include "control/SafetyRules.h"
@@ -15,6 +18,9 @@
 #include "plan/SignalHistory.h"
 #include "sim/Input.h"
 #include "sim/Junctions.h"
+#include "traffic/Measures.h"
+#include "traffic/Parameters.h"
+#include "traffic/Traffic.h"
 
 namespace sim {
 
@@ -35,14 +41,18 @@ struct Setup {
   const programs::SignalProgram* program = nullptr;
   // Controllers to make in place of the real ones, per junction (tests); null: the real one.
   std::array<ControllerMaker, 2> makers{};
+  // Road users at the junctions, arriving with this demand; none without.
+  std::optional<traffic::Demand> traffic;
+  // Told of every road user that leaves the scene (observed, may be null).
+  traffic::DepartureLog* departures = nullptr;
 };
 
-class Simulation {
+class Simulation : private traffic::Listener {
  public:
   // Makes the controller of the start junction and tells `observer` (observed, may be null).
   explicit Simulation(const Setup& setup, JunctionObserver* observer = nullptr);
   // Tells the observer the controller is leaving, then destroys it.
-  ~Simulation();
+  ~Simulation() override;
   Simulation(const Simulation&) = delete;
   Simulation& operator=(const Simulation&) = delete;
 
@@ -78,6 +88,12 @@ class Simulation {
   // Replaces the running junction by the next one, started anew; its first step falls due now.
   void SwitchJunction();
 
+  // The road users of the running junction, made anew with it; null while traffic is off.
+  const traffic::Traffic* Traffic() const { return traffic_.get(); }
+  // What the traffic measured at junction `kind` over all its visits; null before its first
+  // visit with traffic on.
+  const traffic::Measures* Measures(junction::Kind kind) const;
+
  private:
   // Which inputs a frame brought, new presses apart from held ones.
   struct Inputs {
@@ -93,9 +109,16 @@ class Simulation {
   void ApplyModes(const Inputs& inputs);
   void StepWhenDue();
   void WatchLamps();
-  void ReportViolation(const std::string& rule, const safety::SignalView& view);
+  void ReportViolation(std::string_view rule, const safety::SignalView& view);
   // Makes the controller of `kind` and tells the observer.
   void Enter(junction::Kind kind);
+  // Moves the road users on to the clock, the heads showing what they showed since the last frame.
+  void AdvanceTraffic();
+  // The traffic's news: a departure goes on to the setup's log, a broken rule is reported as the
+  // lamps' are, and a pedestrian's press of the button acts as the request input.
+  void Departed(const traffic::Departure& departure) override;
+  void Broke(std::string_view rule) override;
+  void Requested() override;
 
   Setup setup_;
   JunctionObserver* observer_ = nullptr;
@@ -114,6 +137,11 @@ class Simulation {
   long violations_ = 0;
   bool reportViolations_ = true;
   std::array<bool, 2> toldClassic_{};  // per junction: said once that the program skips it
+  std::array<std::unique_ptr<traffic::Measures>, 2> measures_{};  // per junction, with traffic
+  std::unique_ptr<traffic::Traffic> traffic_;
+  std::uint64_t visits_ = 0;        // junctions entered: each visit's traffic draws anew
+  std::uint64_t nextRoadUser_ = 1;  // road users are numbered through the whole run
+  bool pedestrianRequest_ = false;  // a pedestrian pressed the button in this frame
 };
 
 }  // namespace sim

@@ -14,7 +14,7 @@
 #include "app/headless/headless_program.h"
 #include "app/headless/plan_file.h"
 #include "app/headless/screenshot.h"
-#include "app/run_options.h"
+#include "app/headless/traffic_report.h"
 
 namespace headless {
 namespace {
@@ -156,6 +156,8 @@ class HistoryReader {
 struct Outputs {
   File trace;
   File plan;
+  File vehicles;
+  File summary;
   std::vector<File> shots;
 };
 
@@ -169,6 +171,17 @@ bool OpenOutputs(const ProgramOptions& options, Outputs& out) {
   if (!options.plan.empty()) {
     out.plan = OpenOutput(options.plan, false);
     if (out.plan == nullptr)
+      return false;
+  }
+  if (!options.vehicles.empty()) {
+    out.vehicles = OpenOutput(options.vehicles, false);
+    if (out.vehicles == nullptr)
+      return false;
+    std::setvbuf(out.vehicles.get(), nullptr, _IOFBF, kTraceBuffer);
+  }
+  if (!options.summary.empty()) {
+    out.summary = OpenOutput(options.summary, true);
+    if (out.summary == nullptr)
       return false;
   }
   for (const ScreenshotRequest& shot : options.screenshots) {
@@ -253,8 +266,15 @@ ProgramOptions SortedShots(const ProgramOptions& options) {
 }
 
 bool FinishOutputs(const ProgramOptions& options, Outputs& outputs, PlanRecording* plan,
-                   double end) {
+                   const sim::Simulation& simulation) {
+  const double end = simulation.Now();
   bool ok = true;
+  if (outputs.vehicles != nullptr)
+    ok = Finish(outputs.vehicles, options.vehicles) && ok;
+  if (outputs.summary != nullptr) {
+    WriteSummary(outputs.summary.get(), simulation, options);
+    ok = Finish(outputs.summary, options.summary) && ok;
+  }
   if (plan != nullptr) {
     std::string error;
     if (!plan->Write(end, FileExtension(options.plan), outputs.plan.get(), error)) {
@@ -281,10 +301,11 @@ int RunRecorder(const ProgramOptions& unsorted, const std::array<sim::Controller
   std::unique_ptr<SdlWindowBackend> video;
   if (!options.screenshots.empty())
     video = StartOffscreenVideo();
-  sim::Setup setup;
-  setup.start = options.system;
-  setup.program = RunProgram();
+  VehicleLog vehicles(outputs.vehicles.get());
+  vehicles.Header();
+  sim::Setup setup = SetupFor(options);
   setup.makers = makers;
+  setup.departures = &vehicles;
   HeadlessProgram program(setup, video.get());
   std::unique_ptr<OffscreenCamera> camera;
   if (video != nullptr) {
@@ -304,7 +325,7 @@ int RunRecorder(const ProgramOptions& unsorted, const std::array<sim::Controller
   reader.Header();
   const bool ran = RunFrames(options, program, reader, camera.get(), outputs);
   camera.reset();
-  const bool written = FinishOutputs(options, outputs, plan.get(), render.get_simtime());
+  const bool written = FinishOutputs(options, outputs, plan.get(), render.Simulation());
   if (!ran || !written)
     return 1;
   if (render.get_violations() > 0) {

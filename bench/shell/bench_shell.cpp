@@ -1,10 +1,11 @@
 // Benchmarks of the program without drawing: CRender::SetScene on the graphics backend that draws
-// nothing and a scripted keyboard (nanoseconds and heap allocations per frame), and the recorder
-// (kreuzvia --headless) on the crossroads at speed 10 with the default frame time, its trace
-// written to /dev/null (frames per wall second).
+// nothing and a scripted keyboard (nanoseconds and heap allocations per frame), without and with
+// traffic at its default demand, and the recorder (kreuzvia --headless) on the crossroads at speed
+// 10 with the default frame time, its trace written to /dev/null (frames per wall second), without
+// and with traffic.
 //
-// Own flag, before Google Benchmark's: --kz_recorder_days=N (simulated days of the recorder run,
-// default 30).
+// Own flags, before Google Benchmark's: --kz_recorder_days=N (simulated days of the recorder run,
+// default 30), --kz_traffic_days=N (of the recorder run with traffic, default 1).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -41,8 +42,9 @@ void Hold(ScriptedKeyboard& window, const std::vector<int>& keys) {
 }
 
 // Frames at 60 Hz with the keys changing every 64 frames; `withSwitch` adds S every 64th frame.
-void RunFrames(benchmark::State& state, bool withSwitch) {
-  HeadlessProgram program;
+void RunFrames(benchmark::State& state, bool withSwitch, const sim::Setup& setup = RunSetup()) {
+  HeadlessProgram program(setup);
+  program.Render().SetViolationReports(false);
   ScriptedKeyboard& window = program.Keys();
   CRender* render = &program.Render();
   std::size_t frame = 0;
@@ -72,22 +74,33 @@ void BM_SetSceneSwitchingEvery64Frames(benchmark::State& state) {
   RunFrames(state, true);
 }
 
+// The same frames with cars and pedestrians at the default demand.
+void BM_SetSceneWithTraffic(benchmark::State& state) {
+  sim::Setup setup = RunSetup();
+  setup.traffic = traffic::Demand{};
+  RunFrames(state, false, setup);
+}
+
 BENCHMARK(BM_SetScene);
 BENCHMARK(BM_SetSceneSwitchingEvery64Frames);
+BENCHMARK(BM_SetSceneWithTraffic);
 
 constexpr double kSecondsPerDay = 86400.0;
 
-// The recorder's run of `days` simulated days, once.
-void Recorder(benchmark::State& state, int days) {
+// The recorder's run of `days` simulated days, once; with `traffic` at the default demand (whose
+// red-light runners under the classic timing end the run with status 3).
+void Recorder(benchmark::State& state, int days, bool traffic) {
   ProgramOptions options;
   options.headless = true;
+  options.traffic = traffic;
   options.seconds = std::max(days, 1) * kSecondsPerDay;
   options.speed = 10.0;
   options.trace = "/dev/null";
   const double frames =
       std::ceil(options.seconds / (options.speed * static_cast<float>(options.frameMs / 1000.0)));
   for (auto _ : state) {
-    if (headless::RunRecorder(options) != 0)
+    const int status = headless::RunRecorder(options);
+    if (status != 0 && !(traffic && status == 3))
       state.SkipWithError("the recorder failed");
   }
   state.counters["frames"] = frames;
@@ -99,11 +112,17 @@ void Recorder(benchmark::State& state, int days) {
 
 int main(int argc, char** argv) {
   int days = 30;
+  int trafficDays = 1;
   TakeIntFlag(argc, argv, "kz_recorder_days", days);
+  TakeIntFlag(argc, argv, "kz_traffic_days", trafficDays);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
     return 1;
-  benchmark::RegisterBenchmark("recorder/crossroads_speed10", Recorder, days)
+  benchmark::RegisterBenchmark("recorder/crossroads_speed10", Recorder, days, false)
+      ->Unit(benchmark::kSecond)
+      ->UseRealTime()
+      ->Iterations(1);
+  benchmark::RegisterBenchmark("recorder/crossroads_traffic_speed10", Recorder, trafficDays, true)
       ->Unit(benchmark::kSecond)
       ->UseRealTime()
       ->Iterations(1);

@@ -140,8 +140,7 @@ TEST(Recorder, ABrokenControllerIsReportedAndEndsTheRunWithThree) {
   ProgramOptions options = Options(kCrossroads, 3.0, 125.0, {});
   options.trace = folder / "trace.csv";
   ::testing::internal::CaptureStderr();
-  const int status =
-      headless::RunRecorder(options, {nullptr, fake::MakeBothDirectionsGreen});
+  const int status = headless::RunRecorder(options, {nullptr, fake::MakeBothDirectionsGreen});
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(status, 3);
   EXPECT_EQ(err.rfind("kreuzvia: safety rule broken at 1.125 s: N-S and E-W", 0), 0u) << err;
@@ -192,6 +191,48 @@ TEST(Recorder, TheSameInputsGiveTheSameBytes) {
   EXPECT_GT(plan.size(), 1000u);
   EXPECT_EQ(trace, Contents(folder / "t2.csv"));
   EXPECT_EQ(plan, Contents(folder / "p2.svg"));
+}
+
+TEST(Recorder, WithTrafficTheSameInputsGiveTheSameRoadUsersAndAJsonSummary) {
+  Folder folder;
+  // Both junctions, the crossing with its pedestrians' requests, and the lights off for a while.
+  const std::string run =
+      "--headless --traffic --cars 500 --pedestrians 120 --seconds 900 "
+      "--speed 10 --keys 'S@300,O@500,A@520' --trace /dev/null ";
+  for (const char* n : {"1", "2"}) {
+    const int status = Program(run + "--vehicles " + folder / "v" + n + ".csv --summary " +
+                               folder / "s" + n + ".json");
+    // The classic timing's 1 s of amber makes red-light runners, each a broken rule.
+    EXPECT_EQ(status, 3);
+  }
+  const std::string vehicles = Contents(folder / "v1.csv");
+  const std::string summary = Contents(folder / "s1.json");
+  EXPECT_EQ(vehicles, Contents(folder / "v2.csv"));
+  EXPECT_EQ(summary, Contents(folder / "s2.json"));
+  EXPECT_EQ(vehicles.substr(0, vehicles.find('\n')),
+            "id,kind,junction,approach,arrival_s,departure_s,delay_s,stops,ran_red,ran_amber");
+  for (const char* seen : {",car,crossroads,", ",pedestrian,crossroads,", ",car,crossing,",
+                           ",pedestrian,crossing,zebra,"}) {
+    EXPECT_NE(vehicles.find(seen), std::string::npos) << seen;
+  }
+  // Read back as JSON: every approach, crosswalk and conflict area of both junctions, each
+  // approach with a level of service that matches its delay.
+  const std::string check =
+      "python3 -c 'import json, sys\n"
+      "s = json.load(open(sys.argv[1]))\n"
+      "j = {x[\"junction\"]: x for x in s[\"junctions\"]}\n"
+      "assert [len(j[k][\"approaches\"]) for k in (\"crossroads\", \"crossing\")] == [4, 2]\n"
+      "assert [len(j[k][\"crosswalks\"]) for k in (\"crossroads\", \"crossing\")] == [4, 1]\n"
+      "assert [len(j[k][\"conflict_areas\"]) for k in (\"crossroads\", \"crossing\")] == [12, 2]\n"
+      "for x in s[\"junctions\"]:\n"
+      "  for a in x[\"approaches\"]:\n"
+      "    d = a[\"mean_delay_s\"]\n"
+      "    los = \"ABCDEF\"[sum(d > l for l in (10, 20, 35, 55, 80))]\n"
+      "    assert a[\"level_of_service\"] == los, a\n"
+      "    assert a[\"vehicles\"] > 0 and a[\"queue_95_m\"] >= a[\"queue_95_vehicles\"]\n"
+      "' " +
+      folder / "s1.json";
+  EXPECT_EQ(std::system(check.c_str()), 0) << summary;
 }
 
 // A fill colour as cairo writes it: "fill:rgb(r%,g%,b%)".

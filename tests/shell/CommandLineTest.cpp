@@ -191,6 +191,14 @@ TEST(CommandLine, MalformedRecorderOptionsAreUsageErrorsNamingTheItem) {
       {{"--keys", "R@5"}, "requires --headless"},
       {{"--trace", "-"}, "requires --headless"},
       {{"--verify", "--headless"}, "excludes"},
+      {{"--cars", "100"}, "requires --traffic"},
+      {{"--traffic", "--cars", "-1"}, "--cars"},
+      {{"--traffic", "--pedestrians", "7201"}, "--pedestrians"},
+      {{"--traffic", "--seed", "-3"}, "--seed"},
+      {{"--traffic", "--summary", "-"}, "requires --headless"},
+      {{"--headless", "--vehicles", "v.csv"}, "requires --traffic"},
+      {{"--headless", "--traffic", "--trace", "-", "--summary", "-"}, "two outputs"},
+      {{"--headless", "--traffic", "--vehicles", "a.csv", "--trace", "a.csv"}, "two outputs"},
   };
   for (const Malformed& c : cases) {
     const Outcome outcome = Parse(c.args);
@@ -199,6 +207,20 @@ TEST(CommandLine, MalformedRecorderOptionsAreUsageErrorsNamingTheItem) {
     EXPECT_NE(firstLine.find(c.named), std::string::npos) << firstLine;
     EXPECT_EQ(outcome.out, "");
   }
+}
+
+TEST(CommandLine, TrafficOptionsAreReadIntoTheDemand) {
+  const Outcome outcome = Parse({"--headless", "--traffic", "--cars", "450", "--pedestrians", "0",
+                                 "--seed", "99", "--vehicles", "v.csv", "--summary", "-"});
+  ASSERT_FALSE(outcome.commandLine.exitStatus.has_value()) << outcome.err;
+  const ProgramOptions& o = outcome.commandLine.options;
+  EXPECT_TRUE(o.traffic);
+  EXPECT_EQ(o.demand.carsPerHour, 450.0);
+  EXPECT_EQ(o.demand.pedestriansPerHour, 0.0);
+  EXPECT_EQ(o.demand.seed, 99u);
+  EXPECT_EQ(o.vehicles, "v.csv");
+  EXPECT_EQ(o.summary, "-");
+  EXPECT_FALSE(Parse({"--window"}).commandLine.options.traffic);
 }
 
 TEST(CommandLine, FrameRateOptions) {

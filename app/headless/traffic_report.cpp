@@ -1,0 +1,138 @@
+// The recorder's traffic outputs: rows of departures and the JSON summary, written by hand (the
+// names in it are ids of the junctions and the program's name, escaped where needed).
+#include "app/headless/traffic_report.h"
+
+#include <cinttypes>
+#include <string>
+
+#include "app/run_options.h"
+
+namespace headless {
+namespace {
+
+constexpr double kSecondsPerHour = 3600.0;
+
+// `text` as a JSON string literal.
+std::string Quoted(const std::string& text) {
+  std::string quoted = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      quoted += '\\';
+      quoted += c;
+    } else if (byte < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+      quoted += escape;
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "\"";
+}
+
+const char* PathId(const junction::Description& junction, std::size_t path) {
+  return junction.IsLane(path) ? junction.lanes[path].id
+                               : junction.crosswalks[path - junction.lanes.size()].id;
+}
+
+void WriteApproaches(std::FILE* out, const traffic::Measures& measures) {
+  const junction::Description& junction = measures.Junction();
+  const double hours = measures.seconds / kSecondsPerHour;
+  std::fputs("      \"approaches\": [", out);
+  for (std::size_t i = 0; i < measures.approaches.size(); ++i) {
+    const traffic::ApproachMeasures& a = measures.approaches[i];
+    const double delay = a.MeanDelay();
+    std::fprintf(out,
+                 "%s\n        {\"approach\": %s, \"head\": %s, \"vehicles\": %" PRIu64
+                 ", \"throughput_per_hour\": %.1f, \"mean_delay_s\": %.2f, "
+                 "\"level_of_service\": \"%c\", \"queue_95_vehicles\": %.0f, "
+                 "\"queue_95_m\": %.0f, \"red_light_runners\": %" PRIu64
+                 ", \"amber_runners\": %" PRIu64 ", \"turned_away\": %" PRIu64 "}",
+                 i == 0 ? "" : ",", Quoted(junction.lanes[i].id).c_str(),
+                 Quoted(junction.heads[junction.lanes[i].head].id).c_str(), a.departed,
+                 hours > 0.0 ? static_cast<double>(a.departed) / hours : 0.0, delay,
+                 traffic::LevelOfService(delay), a.queueVehicles.Quantile(0.95),
+                 a.queueMetres.Quantile(0.95), a.redRunners, a.amberRunners, a.turnedAway);
+  }
+  std::fputs("\n      ],\n", out);
+}
+
+void WriteCrosswalks(std::FILE* out, const traffic::Measures& measures) {
+  const junction::Description& junction = measures.Junction();
+  std::fputs("      \"crosswalks\": [", out);
+  for (std::size_t i = 0; i < measures.crosswalks.size(); ++i) {
+    const traffic::CrosswalkMeasures& c = measures.crosswalks[i];
+    std::fprintf(out,
+                 "%s\n        {\"crosswalk\": %s, \"head\": %s, \"pedestrians\": %" PRIu64
+                 ", \"mean_wait_s\": %.2f, \"longest_wait_s\": %.2f, \"turned_away\": %" PRIu64 "}",
+                 i == 0 ? "" : ",", Quoted(junction.crosswalks[i].id).c_str(),
+                 Quoted(junction.heads[junction.crosswalks[i].head].id).c_str(), c.crossed,
+                 c.MeanWait(), c.longestWait, c.turnedAway);
+  }
+  std::fputs("\n      ],\n", out);
+}
+
+void WriteConflicts(std::FILE* out, const traffic::Measures& measures) {
+  const junction::Description& junction = measures.Junction();
+  std::fputs("      \"conflict_areas\": [", out);
+  for (std::size_t i = 0; i < measures.conflicts.size(); ++i) {
+    const traffic::ConflictMeasures& c = measures.conflicts[i];
+    char pet[32] = "null";
+    if (c.measured)
+      std::snprintf(pet, sizeof pet, "%.2f", c.smallestPet);
+    std::fprintf(out,
+                 "%s\n        {\"paths\": [%s, %s], \"heads\": [%s, %s], "
+                 "\"smallest_pet_s\": %s, \"conflicts\": %" PRIu64 "}",
+                 i == 0 ? "" : ",", Quoted(PathId(junction, c.area.first)).c_str(),
+                 Quoted(PathId(junction, c.area.second)).c_str(),
+                 Quoted(junction.heads[c.area.firstHead].id).c_str(),
+                 Quoted(junction.heads[c.area.secondHead].id).c_str(), pet, c.conflicts);
+  }
+  std::fputs("\n      ]\n", out);
+}
+
+}  // namespace
+
+void VehicleLog::Header() {
+  if (file_ != nullptr) {
+    std::fputs("id,kind,junction,approach,arrival_s,departure_s,delay_s,stops,ran_red,ran_amber\n",
+               file_);
+  }
+}
+
+void VehicleLog::Departed(const traffic::Departure& d) {
+  if (file_ == nullptr)
+    return;
+  std::fprintf(file_, "%" PRIu64 ",%s,%s,%s,%.3f,%.3f,%.3f,%d,%d,%d\n", d.id,
+               d.kind == traffic::UserKind::car ? "car" : "pedestrian",
+               junction::Describe(d.junction).id, d.approach, d.arrival, d.departure, d.delay,
+               d.stops, d.ranRed ? 1 : 0, d.ranAmber ? 1 : 0);
+}
+
+void WriteSummary(std::FILE* out, const sim::Simulation& simulation,
+                  const ProgramOptions& options) {
+  const traffic::Demand& demand = options.demand;
+  const programs::SignalProgram* program = RunProgram();
+  std::fprintf(out,
+               "{\n  \"seconds\": %.3f,\n  \"program\": %s,\n  \"cars_per_hour\": %.1f,\n"
+               "  \"pedestrians_per_hour\": %.1f,\n  \"seed\": %" PRIu64 ",\n  \"junctions\": [",
+               simulation.Now(), Quoted(program != nullptr ? program->name : "classic").c_str(),
+               demand.carsPerHour, demand.pedestriansPerHour, demand.seed);
+  bool first = true;
+  for (const junction::Kind kind : junction::kKinds) {
+    const traffic::Measures* measures = simulation.Measures(kind);
+    if (measures == nullptr)
+      continue;
+    std::fprintf(out, "%s\n    {\n      \"junction\": %s,\n      \"seconds\": %.3f,\n",
+                 first ? "" : ",", Quoted(junction::Describe(kind).id).c_str(), measures->seconds);
+    WriteApproaches(out, *measures);
+    WriteCrosswalks(out, *measures);
+    WriteConflicts(out, *measures);
+    std::fputs("    }", out);
+    first = false;
+  }
+  std::fputs("\n  ]\n}\n", out);
+}
+
+}  // namespace headless

@@ -1,0 +1,33 @@
+// What the recorder writes of the traffic: one CSV row per road user that left the scene, and the
+// measures of the whole run as JSON.
+#pragma once
+
+#include <cstdio>
+
+#include "app/options.h"
+#include "sim/Simulation.h"
+#include "traffic/Measures.h"
+
+namespace headless {
+
+// Writes a row for each departure to its file (observed; null: nothing is written).
+class VehicleLog : public traffic::DepartureLog {
+ public:
+  explicit VehicleLog(std::FILE* file) : file_(file) {}
+  // The header line.
+  void Header();
+  void Departed(const traffic::Departure& departure) override;
+
+ private:
+  std::FILE* file_ = nullptr;
+};
+
+// Writes the measures of every junction the traffic of `simulation` ran at to `file`: per
+// approach the mean control delay and its level of service, throughput, the 95th-percentile queue
+// in vehicles and metres, red-light and amber runners; per crosswalk the pedestrians' mean and
+// longest wait; per conflict area the smallest post-encroachment time. The program named is the
+// run's.
+void WriteSummary(std::FILE* file, const sim::Simulation& simulation,
+                  const ProgramOptions& options);
+
+}  // namespace headless

@@ -1,0 +1,55 @@
+// The measures' bookkeeping: histograms, the smallest post-encroachment time, the levels of
+// service.
+#include "traffic/Measures.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace traffic {
+
+void Histogram::Add(double value) {
+  const double bin = std::floor(std::max(0.0, value) / width_);
+  const std::size_t last = counts_.size() - 1;
+  const std::size_t index = bin >= static_cast<double>(last) ? last : static_cast<std::size_t>(bin);
+  ++counts_[index];
+  ++total_;
+}
+
+double Histogram::Quantile(double fraction) const {
+  if (total_ == 0)
+    return 0.0;
+  const double needed = std::ceil(fraction * static_cast<double>(total_));
+  std::uint64_t seen = 0;
+  for (std::size_t i = 0; i < counts_.size(); ++i) {
+    seen += counts_[i];
+    if (static_cast<double>(seen) >= needed)
+      return static_cast<double>(i) * width_;
+  }
+  return static_cast<double>(counts_.size() - 1) * width_;
+}
+
+void ConflictMeasures::Pet(double seconds) {
+  smallestPet = measured ? std::min(smallestPet, seconds) : seconds;
+  measured = true;
+}
+
+Measures::Measures(const junction::Description& junction)
+    : approaches(junction.lanes.size()),
+      crosswalks(junction.crosswalks.size()),
+      junction_(&junction) {
+  for (const junction::ConflictArea& area : junction::ConflictAreas(junction))
+    conflicts.push_back(ConflictMeasures{area});
+}
+
+char LevelOfService(double seconds) {
+  constexpr double kLimits[] = {10.0, 20.0, 35.0, 55.0, 80.0};
+  char level = 'A';
+  for (const double limit : kLimits) {
+    if (seconds <= limit)
+      return level;
+    ++level;
+  }
+  return 'F';
+}
+
+}  // namespace traffic

@@ -1,0 +1,60 @@
+// What drives the traffic: the demand a run asks for, and the road users' behaviour. Car
+// following is the Intelligent Driver Model (Treiber, Hennecke, Helbing 2000); its parameters are
+// the city set of Treiber and Kesting (Traffic Flow Dynamics, 2013) where that set fits, and
+// docs/traffic.md gives each value's source and the measurements it was calibrated against.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace traffic {
+
+// How road users arrive at the edge of the scene.
+enum class Arrivals : std::uint8_t {
+  poisson,  // at random, exponential gaps: real demand
+  uniform,  // evenly spaced: the checks against queueing theory
+};
+
+struct Demand {
+  double carsPerHour = 300.0;        // per approach (lane entering the junction)
+  double pedestriansPerHour = 30.0;  // per side of each crosswalk
+  std::uint64_t seed = 20240611;     // the same seed gives the same run
+  Arrivals arrivals = Arrivals::poisson;
+};
+
+// The most road users a demand may ask for per hour and stream; beyond it they would only wait
+// outside the scene.
+inline constexpr double kMostPerHour = 7200.0;
+
+struct Parameters {
+  // Intelligent Driver Model. The desired speed is the program's speed limit.
+  double desiredSpeed = 50.0 / 3.6;  // v0, m/s
+  double timeGap = 1.0;              // T, s
+  double acceleration = 1.5;         // a, m/s²
+  double deceleration = 2.5;         // b, comfortable deceleration, m/s²
+  double minimumGap = 2.0;           // s0, m
+  double exponent = 4.0;             // delta
+  double length = 4.5;               // vehicle length, m
+  // The hardest braking a car is capable of; IDM asks for more in emergencies, physics does not
+  // give it, and the hard bound of not running into the car ahead holds anyway.
+  double emergencyDeceleration = 8.0;  // m/s²
+
+  // Pedestrians walk at a speed drawn uniformly from this range (m/s).
+  double walkLow = 1.2;
+  double walkHigh = 1.4;
+  // A pedestrian steps onto the road only when no car is on the crosswalk or reaches it sooner.
+  double pedestrianGap = 2.0;  // s
+
+  // The fixed step of simulated time the model advances by.
+  double step = 0.05;  // s
+  // Pools, sized once: road users in the scene per lane and per crosswalk, and arrivals waiting
+  // outside it per stream; beyond those an arrival is turned away and counted.
+  std::size_t vehiclesPerLane = 24;
+  std::size_t pedestriansPerCrosswalk = 48;
+  std::size_t outsidePerStream = 1024;
+};
+
+// The parameters for a speed limit of `kmh`.
+Parameters ForSpeedLimit(double kmh);
+
+}  // namespace traffic

@@ -1,0 +1,751 @@
+// The traffic model: arrivals, car following with the signals and the crosswalks, pedestrians,
+// and what the steps measure.
+#include "traffic/Traffic.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <limits>
+
+namespace traffic {
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr double kSecondsPerHour = 3600.0;
+// A waiting car's front keeps this far from its stop line or from a crosswalk.
+constexpr double kStopMargin = 0.5;
+// Below this speed a car counts as stopped (a stop, a queue); above the second one it moves again.
+constexpr double kStoppedBelow = 1.5;
+constexpr double kMovingAbove = 3.0;
+// A car ahead slower than this may leave no room behind it beyond a stretch to keep clear.
+constexpr double kSlowLeader = 2.0;
+// Pedestrians wait on the pavement this far from the kerb, and spread over most of the zebra.
+constexpr double kKerbSetback = 0.5;
+constexpr double kLateralSpread = 0.8;
+// A walking pedestrian's stride (one full cycle of the legs), metres.
+constexpr double kStrideLength = 1.5;
+// How far beyond the ground's edge the queue of cars waiting outside is modelled.
+constexpr double kOutsideReach = 20.0;
+// Cars come in this many colours.
+constexpr std::uint8_t kColours = 8;
+
+double Heading(const junction::Point& direction) {
+  return std::atan2(direction.x, direction.z);
+}
+
+// The stretch of `path` that `area` covers: nearest and farthest distance of its corners.
+void Along(const junction::Path& path, const junction::Area& area, double& near, double& far) {
+  near = kInfinity;
+  far = -kInfinity;
+  for (const double x : {area.x0, area.x1}) {
+    for (const double z : {area.z0, area.z1}) {
+      const double along = path.Along({x, z});
+      near = std::min(near, along);
+      far = std::max(far, along);
+    }
+  }
+}
+
+}  // namespace
+
+Parameters ForSpeedLimit(double kmh) {
+  Parameters parameters;
+  parameters.desiredSpeed = kmh / 3.6;
+  return parameters;
+}
+
+bool Traffic::Backlog::Push(double time) {
+  if (size_ == times_.size())
+    return false;
+  times_[(first_ + size_) % times_.size()] = time;
+  ++size_;
+  return true;
+}
+
+void Traffic::Stream::Start(std::uint64_t seed, double perHour, Arrivals arrivals, double now) {
+  random = Random(seed);
+  rate = perHour / kSecondsPerHour;
+  uniform = arrivals == Arrivals::uniform;
+  if (rate <= 0.0) {
+    next = kInfinity;
+    return;
+  }
+  // Evenly spaced streams start at a random point of their first gap, so that they do not arrive
+  // in step.
+  next = now + (uniform ? random.Uniform() / rate : random.Exponential(rate));
+}
+
+double Traffic::Stream::Gap() {
+  return uniform ? 1.0 / rate : random.Exponential(rate);
+}
+
+void Traffic::Backlog::Pop() {
+  first_ = (first_ + 1) % times_.size();
+  --size_;
+}
+
+Traffic::Traffic(const junction::Description& junction, const Demand& demand,
+                 const Parameters& parameters, double now, std::uint64_t generation,
+                 std::uint64_t firstId, Measures& measures, Listener& listener)
+    : junction_(&junction),
+      parameters_(parameters),
+      measures_(&measures),
+      listener_(&listener),
+      birth_(now),
+      clock_(now),
+      lastUntil_(now),
+      nextId_(firstId) {
+  for (const junction::ConflictArea& area : junction::ConflictAreas(junction))
+    (void)area, areas_.emplace_back();
+  BuildLanes(demand, generation);
+  BuildWalks(demand, generation);
+  views_.reserve(lanes_.size() * parameters_.vehiclesPerLane +
+                 walks_.size() * parameters_.pedestriansPerCrosswalk);
+}
+
+void Traffic::BuildLanes(const Demand& demand, std::uint64_t generation) {
+  const std::vector<junction::ConflictArea> areas = junction::ConflictAreas(*junction_);
+  lanes_.resize(junction_->lanes.size());
+  for (std::size_t i = 0; i < lanes_.size(); ++i) {
+    LaneState& lane = lanes_[i];
+    lane.lane = &junction_->lanes[i];
+    lane.arrivals.Start(StreamSeed(demand.seed, generation, i), demand.carsPerHour, demand.arrivals,
+                        birth_);
+    lane.outside = Backlog(parameters_.outsidePerStream);
+    lane.vehicles.reserve(parameters_.vehiclesPerLane);
+    for (std::size_t a = 0; a < areas.size(); ++a) {
+      if (areas[a].first != i && areas[a].second != i)
+        continue;
+      Span span;
+      span.area = a;
+      span.side = areas[a].first == i ? 0 : 1;
+      span.other = span.side == 0 ? areas[a].second : areas[a].first;
+      Along(lane.lane->path, areas[a].area, span.near, span.far);
+      lane.spans.push_back(span);
+      if (!junction_->IsLane(span.other)) {
+        Span walk = span;
+        walk.area = span.other - junction_->lanes.size();
+        lane.crosswalks.push_back(walk);
+      }
+    }
+    std::sort(lane.spans.begin(), lane.spans.end(),
+              [](const Span& a, const Span& b) { return a.near < b.near; });
+    // Stretches to keep clear: the conflict areas, joined where a car could not stand between.
+    for (const Span& span : lane.spans) {
+      if (!lane.keepClear.empty() &&
+          span.near - lane.keepClear.back().far < parameters_.length + parameters_.minimumGap) {
+        lane.keepClear.back().far = std::max(lane.keepClear.back().far, span.far);
+      } else {
+        lane.keepClear.push_back(span);
+      }
+    }
+    // The first car stands before the stop line, or before the stretch it would stand in.
+    lane.stopFront = lane.lane->stopLine - kStopMargin;
+    for (const Span& clear : lane.keepClear) {
+      if (lane.stopFront > clear.near && lane.stopFront - parameters_.length < clear.far)
+        lane.stopFront = clear.near - kStopMargin;
+    }
+  }
+}
+
+void Traffic::BuildWalks(const Demand& demand, std::uint64_t generation) {
+  const std::vector<junction::ConflictArea> areas = junction::ConflictAreas(*junction_);
+  walks_.resize(junction_->crosswalks.size());
+  for (std::size_t w = 0; w < walks_.size(); ++w) {
+    WalkState& walk = walks_[w];
+    walk.walk = &junction_->crosswalks[w];
+    const std::size_t path = junction_->lanes.size() + w;
+    for (std::size_t side = 0; side < 2; ++side) {
+      walk.arrivals[side].Start(StreamSeed(demand.seed, generation, 2 * path + side + 64),
+                                demand.pedestriansPerHour, demand.arrivals, birth_);
+      walk.outside[side] = Backlog(parameters_.outsidePerStream);
+    }
+    walk.people.reserve(parameters_.pedestriansPerCrosswalk);
+    for (std::size_t a = 0; a < areas.size(); ++a) {
+      if (areas[a].first != path && areas[a].second != path)
+        continue;
+      Span span;
+      span.area = a;
+      span.side = areas[a].first == path ? 0 : 1;
+      span.other = span.side == 0 ? areas[a].second : areas[a].first;
+      Along(walk.walk->path, areas[a].area, span.near, span.far);
+      walk.spans.push_back(span);
+      if (junction_->IsLane(span.other)) {
+        Span lane = span;
+        Along(junction_->lanes[span.other].path, areas[a].area, lane.near, lane.far);
+        walk.lanes.push_back(lane);
+      }
+    }
+  }
+}
+
+void Traffic::Advance(double until, const safety::SignalView& signals) {
+  ReadSignals(signals);
+  const double step = parameters_.step;
+  while (birth_ + static_cast<double>(steps_ + 1) * step <= until) {
+    ++steps_;
+    clock_ = birth_ + static_cast<double>(steps_) * step;
+    Step(clock_);
+  }
+  lastUntil_ = until;
+  FillViews(until);
+}
+
+void Traffic::ReadSignals(const safety::SignalView& signals) {
+  const bool wasOn = SignalsOn();
+  mode_ = signals.mode;
+  for (std::size_t head = 0; head < junction_->HeadCount(); ++head) {
+    HeadSignal& signal = heads_[head];
+    const std::uint8_t lamps = signals.mode == safety::Mode::on ? signals.lamps[head] : 0;
+    // The lamps changed when the frame before ended.
+    if ((lamps & safety::kRed) != 0 && (!seenSignals_ || (signal.lamps & safety::kRed) == 0))
+      signal.redSince = lastUntil_;
+    const bool amberNow = SignalsOn() && lamps == safety::kAmber && signal.lamps != lamps;
+    const bool darkNow = !SignalsOn() && (wasOn || !seenSignals_);
+    signal.deciding = signal.deciding || amberNow || darkNow;
+    signal.lamps = lamps;
+  }
+  seenSignals_ = true;
+}
+
+void Traffic::Step(double t) {
+  for (LaneState& lane : lanes_) {
+    Arrive(lane, t);
+    Enter(lane, t);
+    Decide(lane);
+  }
+  for (HeadSignal& signal : heads_)
+    signal.deciding = false;
+  if (!SignalsOn())
+    GrantPassage(t);
+  for (LaneState& lane : lanes_) {
+    for (std::size_t i = 0; i < lane.vehicles.size(); ++i)
+      lane.vehicles[i].acceleration = Acceleration(lane, i);
+    Move(lane, t);
+  }
+  for (WalkState& walk : walks_) {
+    for (std::size_t side = 0; side < 2; ++side)
+      ArriveOnFoot(walk, side, t);
+    const bool safe = SafeToCross(walk);
+    for (std::size_t i = 0; i < walk.people.size();) {
+      Pedestrian& person = walk.people[i];
+      if (!person.walking && safe && SignalsOn() && Lamps(walk.walk->head) == safety::kGreen) {
+        person.walking = true;
+        person.started = t;
+      }
+      const std::size_t before = walk.people.size();
+      Walk(walk, i, t);
+      if (walk.people.size() == before)
+        ++i;
+    }
+  }
+  Watch(t);
+  SampleQueues();
+  measures_->seconds += parameters_.step;
+}
+
+void Traffic::Arrive(LaneState& lane, double t) {
+  Stream& stream = lane.arrivals;
+  while (stream.next <= t) {
+    if (!lane.outside.Push(stream.next))
+      ++measures_->approaches[static_cast<std::size_t>(&lane - lanes_.data())].turnedAway;
+    stream.next += stream.Gap();
+  }
+}
+
+void Traffic::Enter(LaneState& lane, double t) {
+  if (lane.outside.Size() == 0 || lane.vehicles.size() >= parameters_.vehiclesPerLane)
+    return;
+  const Parameters& p = parameters_;
+  const double arrival = lane.outside.Front();
+  // One that arrived within this step is as far in as it would be had it entered on arrival.
+  const double elapsed = std::clamp(t - arrival, 0.0, p.step);
+  double speed = p.desiredSpeed;
+  double front = elapsed * speed;
+  if (!lane.vehicles.empty()) {
+    // Behind the last car at the gap the model keeps at that car's speed: the queue outside the
+    // scene moves up as if it went on beyond the ground's edge.
+    const Vehicle& last = lane.vehicles.back();
+    speed = std::min(p.desiredSpeed, last.speed);
+    const double behind = last.front - p.length - p.minimumGap - speed * p.timeGap;
+    if (behind < -kOutsideReach)
+      return;
+    front = std::min(front, behind);
+  }
+  lane.outside.Pop();
+  Vehicle vehicle;
+  vehicle.id = nextId_++;
+  vehicle.arrival = arrival;
+  vehicle.front = vehicle.previousFront = front;
+  vehicle.speed = speed;
+  vehicle.colour = static_cast<std::uint8_t>(vehicle.id % kColours);
+  if (speed < kStoppedBelow) {
+    vehicle.halted = true;
+    vehicle.stops = 1;
+    vehicle.haltedSince = t;
+  }
+  lane.vehicles.push_back(vehicle);
+}
+
+void Traffic::Decide(LaneState& lane) {
+  const std::size_t head = lane.lane->head;
+  const std::uint8_t lamps = Lamps(head);
+  const Parameters& p = parameters_;
+  for (Vehicle& vehicle : lane.vehicles) {
+    if (vehicle.passedLine)
+      continue;
+    if (SignalsOn() && lamps == safety::kGreen) {
+      vehicle.intent = Intent::none;
+      continue;
+    }
+    if (vehicle.intent == Intent::go && vehicle.speed < 0.5 && SignalsOn()) {
+      // Held up before the line: it does not start against the signal.
+      vehicle.intent = Intent::stop;
+    }
+    const double v2 = vehicle.speed * vehicle.speed;
+    const double toStop = lane.stopFront - vehicle.front;
+    const bool canStop = vehicle.front <= lane.stopFront + kStopMargin &&
+                         v2 <= 2.0 * p.emergencyDeceleration * std::max(0.0, toStop);
+    if (heads_[head].deciding) {
+      // The onset of amber, or the signals going dark: it stops if it can do so before the line
+      // at the comfortable deceleration (and before a crosswalk it must keep clear at all);
+      // otherwise it drives on. Decided once.
+      const bool comfortable = v2 <= 2.0 * p.deceleration * (lane.lane->stopLine - vehicle.front);
+      vehicle.intent = canStop && comfortable ? Intent::stop : Intent::go;
+    } else if (vehicle.intent == Intent::none) {
+      // Came up after the onset: it stops, braking as hard as it must.
+      vehicle.intent = canStop ? Intent::stop : Intent::go;
+    }
+  }
+}
+
+// While the signals are dark or blinking, the junction is an all-way stop: a car that has stopped
+// at its line goes when no road user of a conflicting stream is on or bound for its way; the one
+// that has waited longest first.
+void Traffic::GrantPassage(double t) {
+  std::array<std::size_t, 8> order{};
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < lanes_.size() && count < order.size(); ++i) {
+    const LaneState& lane = lanes_[i];
+    for (const Vehicle& vehicle : lane.vehicles) {
+      if (vehicle.passedLine)
+        continue;
+      if (vehicle.intent == Intent::stop && vehicle.speed < 0.5 &&
+          vehicle.front >= lane.stopFront - 1.0) {
+        order[count++] = i;
+      }
+      break;
+    }
+  }
+  auto waited = [&](std::size_t lane) {
+    for (const Vehicle& vehicle : lanes_[lane].vehicles) {
+      if (!vehicle.passedLine)
+        return vehicle.halted ? vehicle.haltedSince : t;
+    }
+    return t;
+  };
+  // Insertion sort: stable, and without the buffer std::stable_sort would allocate.
+  for (std::size_t k = 1; k < count; ++k) {
+    for (std::size_t j = k; j > 0 && waited(order[j]) < waited(order[j - 1]); --j)
+      std::swap(order[j], order[j - 1]);
+  }
+  for (std::size_t k = 0; k < count; ++k) {
+    if (!MayPass(order[k]))
+      continue;
+    for (Vehicle& vehicle : lanes_[order[k]].vehicles) {
+      if (!vehicle.passedLine) {
+        vehicle.intent = Intent::go;
+        break;
+      }
+    }
+  }
+}
+
+bool Traffic::MayPass(std::size_t laneIndex) const {
+  for (const Span& span : lanes_[laneIndex].spans) {
+    if (Engaged(span.other, span))
+      return false;
+  }
+  return true;
+}
+
+// Whether a road user of path `path` is in the area of `span`, or a car of it is bound for it.
+bool Traffic::Engaged(std::size_t path, const Span& span) const {
+  if (!junction_->IsLane(path))
+    return Walkers(path - junction_->lanes.size());
+  const LaneState& lane = lanes_[path];
+  double far = 0.0;
+  for (const Span& own : lane.spans) {
+    if (own.area == span.area)
+      far = own.far;
+  }
+  for (const Vehicle& vehicle : lane.vehicles) {
+    const bool moving = vehicle.intent == Intent::go || vehicle.passedLine ||
+                        vehicle.front > lane.stopFront + kStopMargin;
+    if (moving && vehicle.front - parameters_.length < far)
+      return true;
+  }
+  return false;
+}
+
+bool Traffic::Walkers(std::size_t crosswalk) const {
+  for (const Pedestrian& person : walks_[crosswalk].people) {
+    if (person.walking)
+      return true;
+  }
+  return false;
+}
+
+// The Intelligent Driver Model's acceleration towards something `gap` metres ahead that moves
+// `closing` m/s slower.
+namespace {
+
+double Idm(const Parameters& p, double speed, double gap, double closing) {
+  const double ratio = speed / p.desiredSpeed;
+  const double free =
+      p.exponent == 4.0 ? ratio * ratio * ratio * ratio : std::pow(ratio, p.exponent);
+  if (gap == kInfinity)
+    return p.acceleration * (1.0 - free);
+  const double wanted =
+      p.minimumGap +
+      std::max(0.0, speed * p.timeGap +
+                        speed * closing / (2.0 * std::sqrt(p.acceleration * p.deceleration)));
+  const double interaction = wanted / std::max(gap, 0.01);
+  return p.acceleration * (1.0 - free - interaction * interaction);
+}
+
+}  // namespace
+
+double Traffic::Acceleration(const LaneState& lane, std::size_t index) const {
+  const Parameters& p = parameters_;
+  const Vehicle& vehicle = lane.vehicles[index];
+  const double v = vehicle.speed;
+  // Something standing `ahead` metres in front of where the front must stop.
+  const auto standing = [&](double stopAt) {
+    return Idm(p, v, stopAt + p.minimumGap - vehicle.front, v);
+  };
+  // Whether it can still stop before `edge` at its hardest braking.
+  const auto canStopBefore = [&](double edge) {
+    return v * v <= 2.0 * p.emergencyDeceleration * std::max(0.0, edge - vehicle.front);
+  };
+  double acceleration = Idm(p, v, kInfinity, 0.0);
+  const Vehicle* leader = index > 0 ? &lane.vehicles[index - 1] : nullptr;
+  if (leader != nullptr) {
+    acceleration = std::min(acceleration,
+                            Idm(p, v, leader->front - p.length - vehicle.front, v - leader->speed));
+  }
+  // The obstacles below hold a car until it would be on what they guard; IDM keeps it just
+  // short of them.
+  if (!vehicle.passedLine && vehicle.intent == Intent::stop &&
+      vehicle.front < lane.stopFront + kStopMargin) {
+    acceleration = std::min(acceleration, standing(lane.stopFront));
+  }
+  // Crosswalks ahead with pedestrians on them.
+  for (const Span& walk : lane.crosswalks) {
+    const double stopAt = walk.near - kStopMargin;
+    if (vehicle.front < walk.near && Walkers(walk.area) && canStopBefore(walk.near))
+      acceleration = std::min(acceleration, standing(stopAt));
+  }
+  // Stretches it could not clear behind a slow car ahead.
+  if (leader != nullptr && leader->speed < kSlowLeader) {
+    const double room = leader->front - 2.0 * p.length - p.minimumGap;
+    for (const Span& clear : lane.keepClear) {
+      const double stopAt = clear.near - kStopMargin;
+      if (vehicle.front < clear.near && room < clear.far && canStopBefore(clear.near))
+        acceleration = std::min(acceleration, standing(stopAt));
+    }
+  }
+  return std::max(acceleration, -p.emergencyDeceleration);
+}
+
+void Traffic::Move(LaneState& lane, double t) {
+  const Parameters& p = parameters_;
+  const double dt = p.step;
+  for (std::size_t i = 0; i < lane.vehicles.size(); ++i) {
+    Vehicle& vehicle = lane.vehicles[i];
+    vehicle.previousFront = vehicle.front;
+    const double a = vehicle.acceleration;
+    double speed = vehicle.speed + a * dt;
+    if (speed < 0.0) {
+      // Comes to a halt within the step.
+      vehicle.front += a < 0.0 ? -vehicle.speed * vehicle.speed / (2.0 * a) : 0.0;
+      speed = 0.0;
+    } else {
+      vehicle.front += 0.5 * (vehicle.speed + speed) * dt;
+    }
+    vehicle.speed = speed;
+    // Never into the car ahead (which has moved already).
+    if (i > 0) {
+      const Vehicle& leader = lane.vehicles[i - 1];
+      const double limit = leader.front - p.length - 0.1;
+      if (vehicle.front > limit) {
+        vehicle.front = std::max(vehicle.previousFront, limit);
+        vehicle.speed = std::min(vehicle.speed, leader.speed);
+      }
+    }
+    if (!vehicle.halted && vehicle.speed < kStoppedBelow) {
+      vehicle.halted = true;
+      vehicle.haltedSince = t;
+      ++vehicle.stops;
+    } else if (vehicle.halted && vehicle.speed > kMovingAbove) {
+      vehicle.halted = false;
+    }
+    if (!vehicle.passedLine && vehicle.front >= lane.lane->stopLine)
+      PassLine(lane, vehicle, t);
+  }
+  Leave(lane, t);
+}
+
+// The moment within the step ending at `t` at which a road user moving from `from` to `to` reached
+// `mark`.
+namespace {
+
+double Crossed(double t, double step, double from, double to, double mark) {
+  const double fraction = to > from ? (mark - from) / (to - from) : 1.0;
+  return t - step + std::clamp(fraction, 0.0, 1.0) * step;
+}
+
+}  // namespace
+
+void Traffic::PassLine(LaneState& lane, Vehicle& vehicle, double t) {
+  vehicle.passedLine = true;
+  if (!SignalsOn())
+    return;
+  const std::size_t index = static_cast<std::size_t>(&lane - lanes_.data());
+  const std::uint8_t lamps = Lamps(lane.lane->head);
+  if ((lamps & safety::kRed) != 0) {
+    vehicle.ranRed = true;
+    ++measures_->approaches[index].redRunners;
+    const double when =
+        Crossed(t, parameters_.step, vehicle.previousFront, vehicle.front, lane.lane->stopLine);
+    Report("car %llu (%s) entered the %s on red at %.1f km/h, %.2f s after red began",
+           static_cast<unsigned long long>(vehicle.id), lane.lane->id, junction_->title,
+           vehicle.speed * 3.6, when - heads_[lane.lane->head].redSince);
+  } else if (lamps == safety::kAmber) {
+    vehicle.ranAmber = true;
+    ++measures_->approaches[index].amberRunners;
+  }
+}
+
+void Traffic::Leave(LaneState& lane, double t) {
+  const std::size_t index = static_cast<std::size_t>(&lane - lanes_.data());
+  const double end = lane.lane->path.length;
+  while (!lane.vehicles.empty() && lane.vehicles.front().front >= end) {
+    const Vehicle& vehicle = lane.vehicles.front();
+    Departure departure;
+    departure.id = vehicle.id;
+    departure.kind = UserKind::car;
+    departure.junction = junction_->kind;
+    departure.approach = lane.lane->id;
+    departure.arrival = vehicle.arrival;
+    departure.departure = Crossed(t, parameters_.step, vehicle.previousFront, vehicle.front, end);
+    departure.delay = departure.departure - vehicle.arrival - end / parameters_.desiredSpeed;
+    departure.stops = vehicle.stops;
+    departure.ranRed = vehicle.ranRed;
+    departure.ranAmber = vehicle.ranAmber;
+    ApproachMeasures& measures = measures_->approaches[index];
+    ++measures.departed;
+    measures.delaySum += departure.delay;
+    lane.vehicles.erase(lane.vehicles.begin());
+    listener_->Departed(departure);
+  }
+}
+
+void Traffic::ArriveOnFoot(WalkState& walk, std::size_t side, double t) {
+  Stream& stream = walk.arrivals[side];
+  const std::size_t index = static_cast<std::size_t>(&walk - walks_.data());
+  while (stream.next <= t) {
+    if (!walk.outside[side].Push(stream.next))
+      ++measures_->crosswalks[index].turnedAway;
+    stream.next += stream.Gap();
+  }
+  while (walk.outside[side].Size() > 0 &&
+         walk.people.size() < parameters_.pedestriansPerCrosswalk) {
+    Pedestrian person;
+    person.id = nextId_++;
+    person.arrival = walk.outside[side].Front();
+    walk.outside[side].Pop();
+    person.direction = side == 0 ? 1 : -1;
+    person.at = person.previousAt =
+        side == 0 ? -kKerbSetback : walk.walk->path.length + kKerbSetback;
+    person.speed = stream.random.Between(parameters_.walkLow, parameters_.walkHigh);
+    person.lateral =
+        stream.random.Between(-kLateralSpread, kLateralSpread) * walk.walk->path.halfWidth;
+    walk.people.push_back(person);
+    if (junction_->requests)
+      listener_->Requested();
+  }
+}
+
+void Traffic::Walk(WalkState& walk, std::size_t index, double t) {
+  Pedestrian& person = walk.people[index];
+  person.previousAt = person.at;
+  if (!person.walking)
+    return;
+  person.at += person.direction * person.speed * parameters_.step;
+  const double length = walk.walk->path.length;
+  const double goal = person.direction > 0 ? length + kKerbSetback : -kKerbSetback;
+  if ((person.direction > 0 && person.at < goal) || (person.direction < 0 && person.at > goal))
+    return;
+  const std::size_t w = static_cast<std::size_t>(&walk - walks_.data());
+  Departure departure;
+  departure.id = person.id;
+  departure.kind = UserKind::pedestrian;
+  departure.junction = junction_->kind;
+  departure.approach = walk.walk->id;
+  departure.arrival = person.arrival;
+  departure.departure = Crossed(t, parameters_.step, person.direction * person.previousAt,
+                                person.direction * person.at, person.direction * goal);
+  departure.delay = person.started - person.arrival;
+  departure.stops = departure.delay > 0.0 ? 1 : 0;
+  CrosswalkMeasures& measures = measures_->crosswalks[w];
+  ++measures.crossed;
+  measures.waitSum += departure.delay;
+  measures.longestWait = std::max(measures.longestWait, departure.delay);
+  walk.people[index] = walk.people.back();
+  walk.people.pop_back();
+  listener_->Departed(departure);
+}
+
+// No car is on the crosswalk, nor reaches it within the pedestrians' gap.
+bool Traffic::SafeToCross(const WalkState& walk) const {
+  const Parameters& p = parameters_;
+  for (const Span& span : walk.lanes) {
+    for (const Vehicle& vehicle : lanes_[span.other].vehicles) {
+      const bool on = vehicle.front > span.near && vehicle.front - p.length < span.far;
+      const bool coming =
+          vehicle.front <= span.near && span.near - vehicle.front < vehicle.speed * p.pedestrianGap;
+      if (on || coming)
+        return false;
+    }
+  }
+  return true;
+}
+
+// Who is inside each conflict area: two streams at once is a conflict; one entering after the
+// other left gives a post-encroachment time.
+void Traffic::Watch(double t) {
+  for (AreaState& area : areas_)
+    area.insideNow = {};
+  const double length = parameters_.length;
+  for (const LaneState& lane : lanes_) {
+    for (const Vehicle& vehicle : lane.vehicles) {
+      for (const Span& span : lane.spans) {
+        if (vehicle.front > span.near && vehicle.front - length < span.far)
+          areas_[span.area].insideNow[static_cast<std::size_t>(span.side)] = true;
+      }
+    }
+  }
+  for (const WalkState& walk : walks_) {
+    for (const Pedestrian& person : walk.people) {
+      for (const Span& span : walk.spans) {
+        if (person.walking && person.at > span.near && person.at < span.far)
+          areas_[span.area].insideNow[static_cast<std::size_t>(span.side)] = true;
+      }
+    }
+  }
+  for (std::size_t a = 0; a < areas_.size(); ++a) {
+    AreaState& area = areas_[a];
+    ConflictMeasures& measures = measures_->conflicts[a];
+    const bool both = area.insideNow[0] && area.insideNow[1];
+    if (both && !(area.inside[0] && area.inside[1])) {
+      ++measures.conflicts;
+      measures.Pet(0.0);
+      const junction::ConflictArea& where = measures.area;
+      Report("%s (%s) and %s (%s) inside the same conflict area at once",
+             junction_->heads[where.firstHead].label, PathId(where.first),
+             junction_->heads[where.secondHead].label, PathId(where.second));
+    }
+    for (std::size_t side = 0; side < 2; ++side) {
+      const std::size_t other = 1 - side;
+      if (area.insideNow[side] && !area.inside[side] && !area.insideNow[other] && area.left[other])
+        measures.Pet(t - area.leftAt[other]);
+      if (!area.insideNow[side] && area.inside[side]) {
+        area.left[side] = true;
+        area.leftAt[side] = t;
+      }
+    }
+    area.inside = area.insideNow;
+  }
+}
+
+void Traffic::SampleQueues() {
+  const Parameters& p = parameters_;
+  for (std::size_t i = 0; i < lanes_.size(); ++i) {
+    LaneState& lane = lanes_[i];
+    std::size_t waiting = 0;
+    double tail = lane.lane->stopLine;
+    for (const Vehicle& vehicle : lane.vehicles) {
+      if (vehicle.passedLine || vehicle.speed >= kStoppedBelow)
+        continue;
+      ++waiting;
+      tail = std::min(tail, vehicle.front - p.length);
+    }
+    const std::size_t outside = lane.outside.Size();
+    lane.queue = waiting + outside;
+    double metres = lane.lane->stopLine - tail;
+    metres += static_cast<double>(outside) * (p.length + p.minimumGap);
+    ApproachMeasures& measures = measures_->approaches[i];
+    measures.queueVehicles.Add(static_cast<double>(lane.queue));
+    measures.queueMetres.Add(lane.queue == 0 ? 0.0 : metres);
+  }
+}
+
+void Traffic::FillViews(double until) {
+  views_.clear();
+  const double fraction = std::clamp((until - clock_) / parameters_.step, 0.0, 1.0);
+  for (const LaneState& lane : lanes_) {
+    const junction::Path& path = lane.lane->path;
+    const auto heading = static_cast<float>(Heading(path.direction));
+    for (const Vehicle& vehicle : lane.vehicles) {
+      const double front =
+          vehicle.previousFront + (vehicle.front - vehicle.previousFront) * fraction;
+      if (front < 0.0)
+        continue;  // still beyond the edge of the ground
+      const junction::Point at = path.At(front - parameters_.length / 2.0);
+      RoadUserView view;
+      view.kind = UserKind::car;
+      view.x = static_cast<float>(at.x);
+      view.z = static_cast<float>(at.z);
+      view.heading = heading;
+      view.colour = vehicle.colour;
+      view.braking = vehicle.acceleration < -0.5 || vehicle.speed < 0.1;
+      views_.push_back(view);
+    }
+  }
+  for (const WalkState& walk : walks_) {
+    const junction::Path& path = walk.walk->path;
+    for (const Pedestrian& person : walk.people) {
+      const double along = person.previousAt + (person.at - person.previousAt) * fraction;
+      const junction::Point centre = path.At(along);
+      // The side offset follows the normal of the walking direction.
+      RoadUserView view;
+      view.kind = UserKind::pedestrian;
+      view.x = static_cast<float>(centre.x - path.direction.z * person.lateral);
+      view.z = static_cast<float>(centre.z + path.direction.x * person.lateral);
+      view.heading = static_cast<float>(
+          Heading({path.direction.x * person.direction, path.direction.z * person.direction}));
+      view.stride = person.walking
+                        ? static_cast<float>(std::fmod(std::abs(along) / kStrideLength, 1.0))
+                        : 0.0f;
+      views_.push_back(view);
+    }
+  }
+}
+
+const char* Traffic::PathId(std::size_t path) const {
+  return junction_->IsLane(path) ? junction_->lanes[path].id
+                                 : junction_->crosswalks[path - junction_->lanes.size()].id;
+}
+
+void Traffic::Report(const char* format, ...) {
+  char text[256];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(text, sizeof text, format, arguments);
+  va_end(arguments);
+  listener_->Broke(text);
+}
+
+}  // namespace traffic
