@@ -6,6 +6,7 @@
 #include "control/System1T1P.h"
 #include "control/System2T2P.h"
 #include "render/CInitD3D.h"
+#include "render/CRoadUsers.h"
 #include "render/CSignalPlan.h"
 #include "render/Displays.h"
 #include "render/platform/load_recorder.h"
@@ -30,18 +31,24 @@ std::vector<LoadRequest> FirstDisplayLoads() {
   // The display the constructor below makes first; the screen size loads nothing.
   {
     const std::unique_ptr<Shower> display = MakeDisplay(RunOptions().system, &recorder, 1024, 768);
+    if (RunOptions().traffic)
+      CRoadUsers roadusers(&recorder, 1024, 768);
   }
   return recorder.Requests();
 }
 
 CRender::CRender(HWND hWnd, const sim::Setup& setup)
     : init(std::make_unique<CInitD3D>(hWnd)), device(init->GetDevice()) {
+  // Before the simulation: its first junction's display draws them.
+  if (setup.traffic.has_value())
+    roadusers = std::make_unique<CRoadUsers>(device, init->get_width(), init->get_height());
   core = std::make_unique<sim::Simulation>(setup, static_cast<sim::JunctionObserver*>(this));
 }
 
 CRender::~CRender() {
   core.reset();
   planpanel.reset();
+  roadusers.reset();
   init.reset();
 }
 
@@ -54,7 +61,7 @@ void CRender::Leaving(Lightsystem& system) {
 }
 
 void CRender::Entered(junction::Kind kind, Lightsystem& system) {
-  shower = MakeDisplay(kind, device, init->get_width(), init->get_height());
+  shower = MakeDisplay(kind, device, init->get_width(), init->get_height(), roadusers.get());
   if (kind == junction::Kind::crossing) {
     system1 = static_cast<System1T1P*>(&system);
   } else {
@@ -77,6 +84,8 @@ void CRender::SetScene(float time) {
       ShowPlan();
     }
   }
+  if (pressed.toggleTraffic)
+    trafficvisible = !trafficvisible;
   Frame(time, pressed.events);
 }
 
@@ -86,8 +95,17 @@ void CRender::Frame(float time, sim::Events events) {
   // A broken rule opens the plan, where the moment is marked.
   if (core->Violations() > violations)
     ShowPlan();
+  if (roadusers != nullptr)
+    roadusers->SetUsers(RoadUsersShown());
   shower->SetTime(time);
   shower->Show(extra);
+}
+
+std::span<const traffic::RoadUserView> CRender::RoadUsersShown() const {
+  const traffic::Traffic* traffic = core->Traffic();
+  if (!trafficvisible || traffic == nullptr)
+    return {};
+  return traffic->Views();
 }
 
 void CRender::ShowPlan() {

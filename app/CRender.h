@@ -1,10 +1,11 @@
 // The renderer: owns the graphics setup and the display of the running junction, turns the
 // window's keys into the simulation's inputs each frame and runs the frame: the simulation (clock,
 // speed, junction and its controller, lamp history, live check), then the display. It draws the
-// signal plan panel when asked to.
+// signal plan panel when asked to, and has the display draw the road users while traffic is on.
 #pragma once
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "app/KeyboardInputs.h"
@@ -16,6 +17,7 @@
 #include "sim/Simulation.h"
 
 class CInitD3D;
+class CRoadUsers;
 struct ProgramOptions;
 class CSignalPlan;
 class Lightsystem;
@@ -80,6 +82,10 @@ class CRender : private sim::JunctionObserver {
   const plan::SignalHistory& get_history() const { return core->History(); }
   // Whether the signal plan panel is shown (T, or a broken rule).
   bool get_planvisible() const { return planvisible; }
+  // Whether the road users are drawn (V) while traffic is on; the traffic goes on either way.
+  bool get_trafficvisible() const { return trafficvisible; }
+  // The road users the display draws in the next frame: none while traffic is off or hidden.
+  std::span<const traffic::RoadUserView> RoadUsersShown() const;
   // Whether the simulated clock stands (P).
   bool get_paused() const { return core->Paused(); }
   // How many times a safety rule was found broken since the start.
@@ -108,6 +114,8 @@ class CRender : private sim::JunctionObserver {
   IDirect3DDevice9* device = nullptr;
   bool planvisible = false;
   std::unique_ptr<CSignalPlan> planpanel;  // created when first shown
+  bool trafficvisible = true;
+  std::unique_ptr<CRoadUsers> roadusers;  // made when traffic is on
   KeyboardInputs keys;
   // Last: made once the graphics setup is there, destroyed first, while the display still is.
   std::unique_ptr<sim::Simulation> core;

@@ -14,7 +14,7 @@ union SDL_Event;
 class SdlWindowBackend : public WindowBackend {
  public:
   // How many virtual-key codes the backend maps to keys; every other code reads as up.
-  static constexpr std::size_t kKeyCount = 18;
+  static constexpr std::size_t kKeyCount = 19;
 
   // Starts SDL's timer and events, and its video where a display is at hand. From the first
   // backend on, SIGINT, SIGTERM and SIGHUP are taken as close requests (see PollEvent).
