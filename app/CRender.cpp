@@ -2,6 +2,8 @@
 // the simulation's junction, and the signal plan panel.
 #include "app/CRender.h"
 
+#include <algorithm>
+
 #include "app/run_options.h"
 #include "control/System1T1P.h"
 #include "control/System2T2P.h"
@@ -116,5 +118,15 @@ void CRender::ShowPlan() {
 
 void CRender::DrawOverlay() {
   if (planvisible && planpanel != nullptr)
-    planpanel->Show(core->History(), core->Now(), core->Paused());
+    planpanel->Show(core->History(), core->Now(), core->Paused(), Queues());
+}
+
+std::span<const std::size_t> CRender::Queues() {
+  const traffic::Traffic* traffic = core->Traffic();
+  if (traffic == nullptr)
+    return {};
+  const std::size_t lanes = std::min(traffic->Junction().lanes.size(), queues.size());
+  for (std::size_t lane = 0; lane < lanes; ++lane)
+    queues[lane] = traffic->Queue(lane);
+  return std::span<const std::size_t>(queues.data(), lanes);
 }

@@ -4,6 +4,8 @@
 // signal plan panel when asked to, and has the display draw the road users while traffic is on.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <span>
 #include <vector>
@@ -104,6 +106,8 @@ class CRender : private sim::JunctionObserver {
   void Entered(junction::Kind kind, Lightsystem& system) override;
   // Shows the plan panel, creating it the first time.
   void ShowPlan();
+  // The vehicles waiting per lane of the running junction now; empty while traffic is off.
+  std::span<const std::size_t> Queues();
 
   int activesystem = 1;
   bool extra = false;
@@ -115,7 +119,8 @@ class CRender : private sim::JunctionObserver {
   bool planvisible = false;
   std::unique_ptr<CSignalPlan> planpanel;  // created when first shown
   bool trafficvisible = true;
-  std::unique_ptr<CRoadUsers> roadusers;  // made when traffic is on
+  std::unique_ptr<CRoadUsers> roadusers;                  // made when traffic is on
+  std::array<std::size_t, junction::kMaxLanes> queues{};  // what Queues() hands out
   KeyboardInputs keys;
   // Last: made once the graphics setup is there, destroyed first, while the display still is.
   std::unique_ptr<sim::Simulation> core;

@@ -27,10 +27,11 @@ CSignalPlan::~CSignalPlan() {
     font->Release();
 }
 
-void CSignalPlan::Show(const plan::SignalHistory& history, double now, bool paused) {
+void CSignalPlan::Show(const plan::SignalHistory& history, double now, bool paused,
+                       std::span<const std::size_t> queues) {
   if (device == nullptr)
     return;
-  plan::LayOutLive(history, now, paused, width, height, *scratch, drawing);
+  plan::LayOutLive(history, now, paused, width, height, *scratch, drawing, queues);
   DrawPolygons();
   DrawTexts();
 }
