@@ -50,8 +50,10 @@ road_users::SkinOffset Skin(const traffic::RoadUserView& user) {
 }  // namespace
 
 CRoadUsers::CRoadUsers(IDirect3DDevice9* target, int width, int height) : device(target) {
-  Load(car, "models\\car.x", "textures\\car.jpg", 2);
-  Load(pedestrian, "models\\pedestrian.x", "textures\\pedestrian.jpg", 1);
+  // The car is a closed solid whose faces turn clockwise to the outside: its inner faces need not
+  // be filled. The pedestrian is mirrored every other step, which turns its faces the other way.
+  Load(car, "models\\car.x", "textures\\car.jpg", 2, D3DCULL_CCW);
+  Load(pedestrian, "models\\pedestrian.x", "textures\\pedestrian.jpg", 1, D3DCULL_NONE);
   if (device != nullptr) {
     device->CreateVertexBuffer(static_cast<UINT>(kBatch * sizeof(InstanceVertex)),
                                D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT,
@@ -68,8 +70,10 @@ CRoadUsers::~CRoadUsers() {
   Unload(pedestrian);
 }
 
-void CRoadUsers::Load(Model& model, const char* meshfile, const char* texturefile, DWORD subsets) {
+void CRoadUsers::Load(Model& model, const char* meshfile, const char* texturefile, DWORD subsets,
+                      DWORD cull) {
   model.subsets = subsets;
+  model.cull = cull;
   D3DXLoadMeshFromXA(meshfile, D3DXMESH_SYSTEMMEM, device, nullptr, nullptr, nullptr, nullptr,
                      &model.mesh);
   D3DXCreateTextureFromFileA(device, texturefile, &model.texture);
@@ -98,10 +102,11 @@ void CRoadUsers::DrawKind(traffic::UserKind kind, const Model& model) {
   if (model.mesh == nullptr)
     return;
   device->SetTexture(0, model.texture);
+  device->SetRenderState(D3DRS_CULLMODE, model.cull);
   for (std::size_t done = 0;;) {
     const UINT count = Fill(kind, done);
     if (count == 0)
-      return;
+      break;
     done += count;
     device->SetStreamSource(1, instances, 0, sizeof(InstanceVertex));
     device->SetStreamSourceFreq(0, D3DSTREAMSOURCE_INDEXEDDATA | count);
@@ -115,6 +120,7 @@ void CRoadUsers::DrawKind(traffic::UserKind kind, const Model& model) {
       device->SetRenderState(D3DRS_LIGHTING, TRUE);
     }
   }
+  device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
 }
 
 UINT CRoadUsers::Fill(traffic::UserKind kind, std::size_t skip) {

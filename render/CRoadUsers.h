@@ -33,14 +33,16 @@ class CRoadUsers : public scene::SceneLayer {
   static constexpr std::size_t kBatch = 512;
 
  private:
-  // A model kind: its mesh and texture, and which subsets glow (drawn unlit).
+  // A model kind: its mesh and texture, its subsets (all but the first glow: drawn unlit) and
+  // the faces left unfilled.
   struct Model {
     ID3DXMesh* mesh = nullptr;             // owned
     IDirect3DTexture9* texture = nullptr;  // owned
     DWORD subsets = 1;
+    DWORD cull = D3DCULL_NONE;
   };
 
-  void Load(Model& model, const char* meshfile, const char* texturefile, DWORD subsets);
+  void Load(Model& model, const char* meshfile, const char* texturefile, DWORD subsets, DWORD cull);
   static void Unload(Model& model);
   // Draws every road user of `kind` with `model`, kBatch at a time.
   void DrawKind(traffic::UserKind kind, const Model& model);

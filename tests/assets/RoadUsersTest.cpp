@@ -87,7 +87,7 @@ TEST_F(RoadUsers, TheCarStandsOnItsWheelsAroundTheOriginAtItsSize) {
   const Extent e = ExtentOf(car_);
   EXPECT_NEAR(e.min_y, 0.0, 1e-5);
   EXPECT_NEAR(e.max_y, road_users::kCarHeight, 1e-4);
-  // Only the wheels' hubs stand a little out of the body.
+  // Only the wheels stand a little out of the body.
   EXPECT_LE(std::max(-e.min_x, e.max_x), road_users::kCarWidth / 2 + 0.06);
   EXPECT_GE(std::max(-e.min_x, e.max_x), road_users::kCarWidth / 2);
   EXPECT_NEAR(std::max(-e.min_z, e.max_z), road_users::kCarLength / 2 + 0.02, 1e-4);

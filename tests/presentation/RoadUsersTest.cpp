@@ -117,8 +117,8 @@ TEST_F(RoadUsersTest, EachKindIsOneInstancedDrawWithEveryRoadUserAtItsPlace) {
 }
 
 // The lamps are drawn unlit, so that they glow beyond the street lamp; afterwards lighting is
-// on again and the streams are back to plain drawing with no instance buffer.
-TEST_F(RoadUsersTest, LeavesLightingAndStreamsAsTheSetupHasThem) {
+// on again, culling off and the streams back to plain drawing with no instance buffer.
+TEST_F(RoadUsersTest, LeavesLightingCullingAndStreamsAsTheSetupHasThem) {
   CRoadUsers users(device, 1024, 768);
   const std::vector<RoadUserView> shown = {Car(0.0f, 0.0f, 0.0f, 0, false),
                                            Walker(1.0f, 1.0f, 0.0f, 0.0f, 0)};
@@ -128,15 +128,23 @@ TEST_F(RoadUsersTest, LeavesLightingAndStreamsAsTheSetupHasThem) {
 
   std::vector<std::string> sequence;
   bool lit = true;
+  double cull = D3DCULL_NONE;
   for (const fake::Call& c : fake::Log().Calls()) {
     if (c.name == "SetRenderState" && c.args[0] == static_cast<double>(D3DRS_LIGHTING))
       lit = c.args[1] != 0.0;
-    if (c.name == "DrawSubset")
-      sequence.push_back(c.file + (lit ? " lit" : " unlit"));
+    if (c.name == "SetRenderState" && c.args[0] == static_cast<double>(D3DRS_CULLMODE))
+      cull = c.args[1];
+    if (c.name == "DrawSubset") {
+      sequence.push_back(c.file + (lit ? " lit" : " unlit") +
+                         (cull == D3DCULL_CCW ? " outside" : " both sides"));
+    }
   }
-  EXPECT_EQ(sequence, (std::vector<std::string>{"models/car.x lit", "models/car.x unlit",
-                                                "models/pedestrian.x lit"}));
+  // The car, a closed solid, fills only its outside; the mirrored walker both sides.
+  EXPECT_EQ(sequence,
+            (std::vector<std::string>{"models/car.x lit outside", "models/car.x unlit outside",
+                                      "models/pedestrian.x lit both sides"}));
   EXPECT_TRUE(lit);
+  EXPECT_EQ(cull, D3DCULL_NONE);
   const std::vector<fake::Call> frequencies = fake::Log().Named("SetStreamSourceFreq");
   ASSERT_GE(frequencies.size(), 2u);
   EXPECT_EQ(frequencies[frequencies.size() - 2].args, (std::vector<double>{0, 1}));

@@ -116,12 +116,17 @@ Block Beam(Vec3 a, Vec3 b, Vec3 side, double half_side, double half_depth) {
   return {Scale(Add(a, b), 0.5), right, up, forward, {half_side, half_depth, half_length}};
 }
 
-void AddPrism(MeshData& mesh, const Prism& p, Vec2 band, Vec2 cap) {
+void AddPrism(MeshData& mesh, const Prism& p, Vec2 band, const PrismEnd& start,
+              const PrismEnd& end) {
   const Vec3 other = Cross(p.axis, p.start);
-  const auto corner = [&](int i, double end) {
+  const auto radial = [&](int i) {
     const double a = 2.0 * std::numbers::pi * i / p.sides;
-    const Vec3 radial = Add(Scale(p.start, std::cos(a)), Scale(other, std::sin(a)));
-    return Add(Add(p.centre, Scale(p.axis, end * p.half_length)), Scale(radial, p.radius));
+    return Vec2{std::cos(a), std::sin(a)};
+  };
+  const auto corner = [&](int i, double at) {
+    const Vec2 r = radial(i);
+    return Add(Add(p.centre, Scale(p.axis, at * p.half_length)),
+               Add(Scale(p.start, r.x * p.radius), Scale(other, r.y * p.radius)));
   };
   for (int i = 0; i < p.sides; ++i) {
     std::array<Vec3, 4> side{corner(i, -1), corner(i + 1, -1), corner(i + 1, 1), corner(i, 1)};
@@ -133,17 +138,23 @@ void AddPrism(MeshData& mesh, const Prism& p, Vec2 band, Vec2 cap) {
     }
     AddFace(mesh, side, FaceNormal(side), PlainUv(band));
   }
-  for (const double end : {-1.0, 1.0}) {
-    const Vec3 normal = Scale(p.axis, end);
+  for (const double at : {-1.0, 1.0}) {
+    const PrismEnd& cap = at < 0.0 ? start : end;
+    if (!cap.shown) {
+      continue;
+    }
+    const Vec3 normal = Scale(p.axis, at);
     const auto first = static_cast<std::uint32_t>(mesh.vertices.size());
     for (int i = 0; i < p.sides; ++i) {
-      mesh.vertices.push_back({corner(i, end), normal, cap});
+      const Vec2 r = radial(i);
+      mesh.vertices.push_back(
+          {corner(i, at), normal, cap.centre + Vec2{r.x * cap.radius.x, -r.y * cap.radius.y}});
     }
     // The corners run clockwise as seen from beyond the end along the axis, anticlockwise from
     // beyond the start.
     for (int i = 1; i + 1 < p.sides; ++i) {
       const auto b = first + static_cast<std::uint32_t>(i);
-      if (end > 0.0) {
+      if (at > 0.0) {
         mesh.triangles.push_back({first, b, b + 1});
       } else {
         mesh.triangles.push_back({first, b + 1, b});

@@ -111,7 +111,18 @@ struct Prism {
   int sides = 8;
 };
 
-// Adds the prism's side faces, each plain at `band`, and its two end caps, plain at `cap`.
-void AddPrism(MeshData& mesh, const Prism& prism, Vec2 band, Vec2 cap);
+// How an end of a prism is covered: not at all, in one plain colour (radius 0) or with the disc
+// (an ellipse where the texture is not square) of the texture around `centre` with radii `radius`
+// across and down, in texture coordinates.
+struct PrismEnd {
+  bool shown = true;
+  Vec2 centre;
+  Vec2 radius;
+};
+
+// Adds the prism's side faces, each plain at `band`, and its end caps: `start` at the end against
+// the axis, `end` at the end along it.
+void AddPrism(MeshData& mesh, const Prism& prism, Vec2 band, const PrismEnd& start,
+              const PrismEnd& end);
 
 }  // namespace assetgen

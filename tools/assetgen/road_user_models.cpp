@@ -8,18 +8,23 @@
 namespace assetgen {
 namespace {
 
+// Pictures are mapped this far inside their rectangles, so that filtering never reaches into
+// the next picture or the next skin.
+constexpr double kInset = 1.5 / kCarSkinPixels;
+
 // The point (s, t) of the rectangle spanned by s0..s1 across and t0..t1 down, in `rect` of the
 // car skin, as a coordinate of the car texture.
 Vec2 InRect(const SkinRect& rect, double s, double s0, double s1, double t, double t0, double t1) {
   const double across = (s - s0) / (s1 - s0);
   const double down = (t - t0) / (t1 - t0);
-  return CarTextureUv(
-      {rect.u0 + across * (rect.u1 - rect.u0), rect.v0 + down * (rect.v1 - rect.v0)});
+  const double u0 = rect.u0 + kInset;
+  const double v0 = rect.v0 + kInset;
+  return CarTextureUv({u0 + across * (rect.u1 - kInset - u0), v0 + down * (rect.v1 - kInset - v0)});
 }
 
 QuadUv CarRect(const SkinRect& r) {
-  const Vec2 tl = CarTextureUv({r.u0, r.v0});
-  const Vec2 br = CarTextureUv({r.u1, r.v1});
+  const Vec2 tl = CarTextureUv({r.u0 + kInset, r.v0 + kInset});
+  const Vec2 br = CarTextureUv({r.u1 - kInset, r.v1 - kInset});
   return RectUv(tl.x, tl.y, br.x, br.y);
 }
 
@@ -97,26 +102,22 @@ void AddCabin(MeshData& mesh) {
   AddFace(mesh, roof, {0, 1, 0}, CarPlain(CarSwatch::roof));
 }
 
+// Ten-sided wheels, their outer faces showing the wheel's picture; their inner faces are hidden
+// in the body.
 void AddWheels(MeshData& mesh) {
   const Vec2 tyre = CarTextureUv(SwatchUv(CarSwatch::tyre));
-  const Vec2 hub = CarTextureUv(SwatchUv(CarSwatch::hub));
-  const Vec2 rim = CarTextureUv(SwatchUv(CarSwatch::rim));
+  const Vec2 centre =
+      CarTextureUv({(kWheelDisc.u0 + kWheelDisc.u1) / 2, (kWheelDisc.v0 + kWheelDisc.v1) / 2});
+  const Vec2 corner = CarTextureUv({kWheelDisc.u1 - kInset, kWheelDisc.v1 - kInset});
+  const PrismEnd outside{true, centre, {corner.x - centre.x, corner.y - centre.y}};
+  const PrismEnd inside{false, {}, {}};
   const double middle = (kWheelInside + kWheelOutside) / 2;
   const double half = (kWheelOutside - kWheelInside) / 2;
   for (const double z : {kWheelAxle, -kWheelAxle}) {
     for (const double side : {-1.0, 1.0}) {
       AddPrism(mesh,
                {{side * middle, kWheelRadius, z}, {1, 0, 0}, {0, 1, 0}, kWheelRadius, half, 10},
-               tyre, tyre);
-      // The rim stands a little out of the tyre's outer face.
-      AddPrism(mesh,
-               {{side * (kWheelOutside + 0.005), kWheelRadius, z},
-                {1, 0, 0},
-                {0, 1, 0},
-                0.6 * kWheelRadius,
-                0.012,
-                10},
-               hub, rim);
+               tyre, side < 0.0 ? outside : inside, side < 0.0 ? inside : outside);
     }
   }
 }

@@ -45,16 +45,17 @@ inline constexpr SkinRect kBodySide{0.0, 0.0, 1.0, 48 / kCarSkinPixels};
 inline constexpr SkinRect kCabinSide{0.0, 48 / kCarSkinPixels, 1.0, 112 / kCarSkinPixels};
 inline constexpr SkinRect kWindscreen{0.0, 112 / kCarSkinPixels, 0.5, 176 / kCarSkinPixels};
 inline constexpr SkinRect kRearWindow{0.5, 112 / kCarSkinPixels, 1.0, 176 / kCarSkinPixels};
-inline constexpr SkinRect kCarFront{0.0, 176 / kCarSkinPixels, 0.5, 240 / kCarSkinPixels};
-inline constexpr SkinRect kCarBack{0.5, 176 / kCarSkinPixels, 1.0, 240 / kCarSkinPixels};
+inline constexpr SkinRect kCarFront{0.0, 176 / kCarSkinPixels, 0.5, 224 / kCarSkinPixels};
+inline constexpr SkinRect kCarBack{0.5, 176 / kCarSkinPixels, 1.0, 224 / kCarSkinPixels};
 
-// Plain colours along the car skin's bottom row, 32 pixels wide each.
-enum class CarSwatch : std::size_t { bonnet, roof, tyre, rim, headlight, rearLamp, underbody, hub };
-inline constexpr std::size_t kCarSwatches = 8;
-inline constexpr double kCarSwatchTop = 240 / kCarSkinPixels;
+// The bottom row of square cells: the picture of a wheel seen from outside, then plain colours.
+inline constexpr std::size_t kCarCells = 8;
+inline constexpr double kCarCellTop = 224 / kCarSkinPixels;
+inline constexpr SkinRect kWheelDisc{0.0, kCarCellTop, 1.0 / kCarCells, 1.0};
+enum class CarSwatch : std::size_t { bonnet = 1, roof, tyre, headlight, rearLamp, underbody };
 
 inline constexpr Vec2 SwatchUv(CarSwatch swatch) {
-  return {(static_cast<double>(swatch) + 0.5) / kCarSwatches, (kCarSwatchTop + 1.0) / 2};
+  return {(static_cast<double>(swatch) + 0.5) / kCarCells, (kCarCellTop + 1.0) / 2};
 }
 
 // Plain colours of the pedestrian skin, a grid of 4 x 4 cells, row by row.

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <numbers>
 
 #include "tools/assetgen/road_user_skins.h"
 
@@ -130,24 +131,41 @@ Rgb Back(Rgb body, double x, double y) {
   return body * 0.7;
 }
 
-Rgb CarSwatchColour(Rgb body, bool braking, std::size_t swatch) {
-  switch (static_cast<CarSwatch>(swatch)) {
+// The wheel seen from outside at (x, y), both -1..1 over its cell: tyre, a silver rim with five
+// openings, the hub.
+Rgb Wheel(double x, double y) {
+  const double d = std::sqrt(x * x + y * y);
+  if (d > 0.62) {
+    return Rgb{24, 24, 26} * (d > 0.95 ? 0.7 : 1.0);
+  }
+  if (d < 0.16) {
+    return Rgb{96, 98, 102};
+  }
+  const double angle = std::atan2(y, x);
+  const double spoke = std::abs(std::remainder(angle, 2.0 * std::numbers::pi / 5.0));
+  if (d > 0.24 && d < 0.54 && spoke > 0.22) {
+    return Rgb{30, 30, 32};
+  }
+  return Rgb{168, 170, 174} * (1.0 - 0.25 * d);
+}
+
+Rgb CarCell(Rgb body, bool braking, std::size_t cell, double x, double y) {
+  if (cell == 0) {
+    return Wheel(x, y);
+  }
+  switch (static_cast<CarSwatch>(cell)) {
     case CarSwatch::bonnet:
       return body * 0.96;
     case CarSwatch::roof:
       return body;
     case CarSwatch::tyre:
       return Rgb{24, 24, 26};
-    case CarSwatch::rim:
-      return Rgb{168, 170, 174};
     case CarSwatch::headlight:
       return Rgb{255, 248, 226};
     case CarSwatch::rearLamp:
       return braking ? kBrakeLamp : kTailLamp;
     case CarSwatch::underbody:
       return Rgb{12, 12, 12};
-    case CarSwatch::hub:
-      return Rgb{92, 94, 98};
   }
   return kTrim;
 }
@@ -173,8 +191,11 @@ Rgb CarSkin(Rgb body, bool braking, double u, double v) {
   if (Within(kCarBack, u, v, s, t)) {
     return Back(body, Lerp(-kCarHalfWidth, kCarHalfWidth, s), Lerp(kBeltline, kBodyBottom, t));
   }
-  const auto swatch = static_cast<std::size_t>(u * kCarSwatches);
-  return CarSwatchColour(body, braking, std::min(swatch, kCarSwatches - 1));
+  const double across = u * kCarCells;
+  const auto cell = std::min(static_cast<std::size_t>(across), kCarCells - 1);
+  const double down = (v - kCarCellTop) / (1.0 - kCarCellTop);
+  return CarCell(body, braking, cell, 2.0 * (across - static_cast<double>(cell)) - 1.0,
+                 2.0 * down - 1.0);
 }
 
 // What one pedestrian look wears.
