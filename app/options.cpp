@@ -79,8 +79,10 @@ void DeclareDesktopOptions(CLI::App& app, ProgramOptions& options) {
 // The keys --keys may press, as the trace names them.
 constexpr const char* kRecorderKeys = "ROABS+-0";
 
-// The largest number of frames a recorder run may take (about ten minutes on one core).
+// The largest number of frames a recorder run may take (about ten minutes on one core), and with
+// traffic, whose steps cost about twenty times a plain frame.
 constexpr double kMostFrames = 2e9;
+constexpr double kMostTrafficFrames = 1e8;
 
 // A finite number in all of `text`, or nothing.
 std::optional<double> Number(std::string_view text) {
@@ -327,9 +329,11 @@ void CheckRecorderRun(const ProgramOptions& options) {
                                  " s comes after the end of the run");
   }
   const double frames = options.seconds / (options.speed * options.frameMs / 1000.0);
-  if (frames > kMostFrames)
+  const double most = options.traffic ? kMostTrafficFrames : kMostFrames;
+  if (frames > most)
     Reject("--seconds", "the run would take " + CLI::detail::to_string(frames) +
-                            " frames, more than " + CLI::detail::to_string(kMostFrames));
+                            " frames, more than " + CLI::detail::to_string(most) +
+                            (options.traffic ? " with traffic" : ""));
 }
 
 void Declare(CLI::App& app, ProgramOptions& options) {

@@ -122,19 +122,6 @@ bool Overlap(const Area& a, const Area& b, Area& shared) {
   return shared.x0 < shared.x1 && shared.z0 < shared.z1;
 }
 
-// The nearest and farthest distance along `path` of the area's corners.
-void Span(const Path& path, const Area& area, double& nearest, double& farthest) {
-  nearest = path.length;
-  farthest = 0.0;
-  for (const double x : {area.x0, area.x1}) {
-    for (const double z : {area.z0, area.z1}) {
-      const double along = path.Along({x, z});
-      nearest = std::min(nearest, along);
-      farthest = std::max(farthest, along);
-    }
-  }
-}
-
 // Which pairs of heads of `junction` conflict, computed once.
 using Matrix = std::array<std::array<bool, kMaxHeads>, kMaxHeads>;
 
@@ -164,6 +151,18 @@ Area Path::Covered() const {
   const double sideZ = halfWidth * std::abs(direction.x);
   return {std::min(start.x, end.x) - sideX, std::max(start.x, end.x) + sideX,
           std::min(start.z, end.z) - sideZ, std::max(start.z, end.z) + sideZ};
+}
+
+Stretch Path::Across(const Area& area) const {
+  Stretch stretch{length, 0.0};
+  for (const double x : {area.x0, area.x1}) {
+    for (const double z : {area.z0, area.z1}) {
+      const double along = Along({x, z});
+      stretch.near = std::min(stretch.near, along);
+      stretch.far = std::max(stretch.far, along);
+    }
+  }
+  return stretch;
 }
 
 bool Description::IsTraffic(std::size_t head) const {
@@ -221,9 +220,9 @@ bool Conflicting(const Description& junction, std::size_t a, std::size_t b) {
 
 Approach ApproachTo(const Description& junction, std::size_t index, const Area& area) {
   const Path& path = junction.PathOf(index);
-  double nearest = 0.0;
-  double farthest = 0.0;
-  Span(path, area, nearest, farthest);
+  const Stretch across = path.Across(area);
+  const double nearest = across.near;
+  const double farthest = across.far;
   Approach approach;
   if (junction.IsLane(index)) {
     const double stop = junction.lanes[index].stopLine;

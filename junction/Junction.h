@@ -47,6 +47,12 @@ struct Area {
   double z1 = 0.0;
 };
 
+// A stretch along a path, in metres from its start.
+struct Stretch {
+  double near = 0.0;
+  double far = 0.0;
+};
+
 // A straight path on the ground: from `start` along the unit vector `direction` for `length`
 // metres, `halfWidth` to either side of its centre line.
 struct Path {
@@ -61,6 +67,9 @@ struct Path {
   double Along(Point point) const;
   // The ground the path covers.
   Area Covered() const;
+  // The stretch `area` lies across: the nearest and the farthest distance along the path of its
+  // corners.
+  Stretch Across(const Area& area) const;
 };
 
 // One lane of vehicles in one direction, from where it enters the ground to where it leaves it,

@@ -34,19 +34,6 @@ double Heading(const junction::Point& direction) {
   return std::atan2(direction.x, direction.z);
 }
 
-// The stretch of `path` that `area` covers: nearest and farthest distance of its corners.
-void Along(const junction::Path& path, const junction::Area& area, double& near, double& far) {
-  near = kInfinity;
-  far = -kInfinity;
-  for (const double x : {area.x0, area.x1}) {
-    for (const double z : {area.z0, area.z1}) {
-      const double along = path.Along({x, z});
-      near = std::min(near, along);
-      far = std::max(far, along);
-    }
-  }
-}
-
 }  // namespace
 
 Parameters ForSpeedLimit(double kmh) {
@@ -121,7 +108,9 @@ void Traffic::BuildLanes(const Demand& demand, std::uint64_t generation) {
       span.area = a;
       span.side = areas[a].first == i ? 0 : 1;
       span.other = span.side == 0 ? areas[a].second : areas[a].first;
-      Along(lane.lane->path, areas[a].area, span.near, span.far);
+      const junction::Stretch across = lane.lane->path.Across(areas[a].area);
+      span.near = across.near;
+      span.far = across.far;
       lane.spans.push_back(span);
       if (!junction_->IsLane(span.other)) {
         Span walk = span;
@@ -169,11 +158,15 @@ void Traffic::BuildWalks(const Demand& demand, std::uint64_t generation) {
       span.area = a;
       span.side = areas[a].first == path ? 0 : 1;
       span.other = span.side == 0 ? areas[a].second : areas[a].first;
-      Along(walk.walk->path, areas[a].area, span.near, span.far);
+      const junction::Stretch across = walk.walk->path.Across(areas[a].area);
+      span.near = across.near;
+      span.far = across.far;
       walk.spans.push_back(span);
       if (junction_->IsLane(span.other)) {
         Span lane = span;
-        Along(junction_->lanes[span.other].path, areas[a].area, lane.near, lane.far);
+        const junction::Stretch onLane = junction_->lanes[span.other].path.Across(areas[a].area);
+        lane.near = onLane.near;
+        lane.far = onLane.far;
         walk.lanes.push_back(lane);
       }
     }

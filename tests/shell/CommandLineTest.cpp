@@ -191,6 +191,7 @@ TEST(CommandLine, MalformedRecorderOptionsAreUsageErrorsNamingTheItem) {
       {{"--keys", "R@5"}, "requires --headless"},
       {{"--trace", "-"}, "requires --headless"},
       {{"--verify", "--headless"}, "excludes"},
+      {{"--headless", "--traffic", "--speed", "10", "--seconds", "3e7"}, "with traffic"},
       {{"--cars", "100"}, "requires --traffic"},
       {{"--traffic", "--cars", "-1"}, "--cars"},
       {{"--traffic", "--pedestrians", "7201"}, "--pedestrians"},

@@ -231,18 +231,10 @@ std::string StandingInTheWay(const traffic::Traffic& traffic) {
     for (const std::size_t path : {area.first, area.second}) {
       if (!junction.IsLane(path))
         continue;
-      const junction::Path& lane = junction.lanes[path].path;
-      double near = lane.length;
-      double far = 0.0;
-      for (const double x : {area.area.x0, area.area.x1}) {
-        for (const double z : {area.area.z0, area.area.z1}) {
-          near = std::min(near, lane.Along({x, z}));
-          far = std::max(far, lane.Along({x, z}));
-        }
-      }
+      const junction::Stretch across = junction.lanes[path].path.Across(area.area);
       for (const traffic::Vehicle& vehicle : traffic.Vehicles(path)) {
-        if (vehicle.speed < 0.1 && vehicle.front > near &&
-            vehicle.front - traffic.Params().length < far) {
+        if (vehicle.speed < 0.1 && vehicle.front > across.near &&
+            vehicle.front - traffic.Params().length < across.far) {
           return "car " + std::to_string(vehicle.id) + " stands on " + junction.lanes[path].id +
                  " at " + std::to_string(vehicle.front);
         }
