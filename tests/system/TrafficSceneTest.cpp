@@ -47,11 +47,8 @@ class TrafficSceneTest : public ::testing::Test {
     ASSERT_EQ(chdir(KZ_SOURCE_ROOT), 0);
     SetRunOptions(BusyTraffic());
     program_ = std::make_unique<LiveProgram>();
-    if (!program_->Ready())
-      GTEST_SKIP() << "no X display, window or OpenGL device";
-    Picture probe;
-    if (!program_->Capture(probe))
-      GTEST_SKIP() << "the window's picture cannot be read back from X";
+    if (const char* why = drive::Unusable(*program_))
+      GTEST_SKIP() << why;
   }
 
   void TearDown() override {

@@ -25,6 +25,18 @@ constexpr Rgb kPlate{226, 226, 220};
 constexpr Rgb kTailLamp{150, 16, 12};
 constexpr Rgb kBrakeLamp{255, 40, 30};
 
+// Which of `count` equal parts of [0, 1] holds `t`, and where within that part (0 to 1) it lies.
+struct Part {
+  std::size_t index = 0;
+  double within = 0.0;
+};
+
+Part PartOf(double t, std::size_t count) {
+  const double scaled = t * static_cast<double>(count);
+  const auto index = std::min(static_cast<std::size_t>(scaled), count - 1);
+  return {index, scaled - static_cast<double>(index)};
+}
+
 // Where (u, v) of the skin lies in `r`, as fractions across and down; false outside it.
 bool Within(const SkinRect& r, double u, double v, double& across, double& down) {
   if (u < r.u0 || u >= r.u1 || v < r.v0 || v >= r.v1) {
@@ -191,11 +203,9 @@ Rgb CarSkin(Rgb body, bool braking, double u, double v) {
   if (Within(kCarBack, u, v, s, t)) {
     return Back(body, Lerp(-kCarHalfWidth, kCarHalfWidth, s), Lerp(kBeltline, kBodyBottom, t));
   }
-  const double across = u * kCarCells;
-  const auto cell = std::min(static_cast<std::size_t>(across), kCarCells - 1);
+  const Part cell = PartOf(u, kCarCells);
   const double down = (v - kCarCellTop) / (1.0 - kCarCellTop);
-  return CarCell(body, braking, cell, 2.0 * (across - static_cast<double>(cell)) - 1.0,
-                 2.0 * down - 1.0);
+  return CarCell(body, braking, cell.index, 2.0 * cell.within - 1.0, 2.0 * down - 1.0);
 }
 
 // What one pedestrian look wears.
@@ -241,31 +251,24 @@ Rgb PedestrianSwatchColour(const Look& look, std::size_t swatch) {
 }  // namespace
 
 Picture RenderCarPicture() {
-  return RenderPicture(
-      road_users::kCarTextureWidth, road_users::kCarTextureHeight, kSamples,
-      [](double u, double v) {
-        const double across = u * road_users::kCarColours;
-        const auto colour = std::min(static_cast<std::size_t>(across), road_users::kCarColours - 1);
-        const bool braking = v >= 0.5;
-        return CarSkin(kBodyColours[colour], braking, across - static_cast<double>(colour),
-                       braking ? 2.0 * v - 1.0 : 2.0 * v);
-      });
+  return RenderPicture(road_users::kCarTextureWidth, road_users::kCarTextureHeight, kSamples,
+                       [](double u, double v) {
+                         const Part colour = PartOf(u, road_users::kCarColours);
+                         const Part row = PartOf(v, 2);
+                         return CarSkin(kBodyColours[colour.index], row.index == 1, colour.within,
+                                        row.within);
+                       });
 }
 
 Picture RenderPedestrianPicture() {
-  return RenderPicture(
-      road_users::kPedestrianTextureWidth, road_users::kPedestrianTextureHeight, 1,
-      [](double u, double v) {
-        const double across = u * road_users::kPedestrianLooks;
-        const auto look =
-            std::min(static_cast<std::size_t>(across), road_users::kPedestrianLooks - 1);
-        const double s = across - static_cast<double>(look);
-        const auto cell =
-            std::min(static_cast<std::size_t>(s * kPedestrianCells), kPedestrianCells - 1) +
-            kPedestrianCells *
-                std::min(static_cast<std::size_t>(v * kPedestrianCells), kPedestrianCells - 1);
-        return PedestrianSwatchColour(kLooks[look], cell);
-      });
+  return RenderPicture(road_users::kPedestrianTextureWidth, road_users::kPedestrianTextureHeight, 1,
+                       [](double u, double v) {
+                         const Part look = PartOf(u, road_users::kPedestrianLooks);
+                         const std::size_t cell =
+                             PartOf(look.within, kPedestrianCells).index +
+                             kPedestrianCells * PartOf(v, kPedestrianCells).index;
+                         return PedestrianSwatchColour(kLooks[look.index], cell);
+                       });
 }
 
 }  // namespace assetgen
