@@ -2,10 +2,13 @@
 // the simulation's junction, and the signal plan panel.
 #include "app/CRender.h"
 
+#include <algorithm>
+
 #include "app/run_options.h"
 #include "control/System1T1P.h"
 #include "control/System2T2P.h"
 #include "render/CInitD3D.h"
+#include "render/CRoadUsers.h"
 #include "render/CSignalPlan.h"
 #include "render/Displays.h"
 #include "render/platform/load_recorder.h"
@@ -30,18 +33,24 @@ std::vector<LoadRequest> FirstDisplayLoads() {
   // The display the constructor below makes first; the screen size loads nothing.
   {
     const std::unique_ptr<Shower> display = MakeDisplay(RunOptions().system, &recorder, 1024, 768);
+    if (RunOptions().traffic)
+      CRoadUsers roadusers(&recorder, 1024, 768);
   }
   return recorder.Requests();
 }
 
 CRender::CRender(HWND hWnd, const sim::Setup& setup)
     : init(std::make_unique<CInitD3D>(hWnd)), device(init->GetDevice()) {
+  // Before the simulation: its first junction's display draws them.
+  if (setup.traffic.has_value())
+    roadusers = std::make_unique<CRoadUsers>(device, init->get_width(), init->get_height());
   core = std::make_unique<sim::Simulation>(setup, static_cast<sim::JunctionObserver*>(this));
 }
 
 CRender::~CRender() {
   core.reset();
   planpanel.reset();
+  roadusers.reset();
   init.reset();
 }
 
@@ -55,7 +64,7 @@ void CRender::Leaving(Lightsystem& system) {
 
 void CRender::Entered(junction::Kind kind, Lightsystem& system,
                       const programs::SignalProgram* program) {
-  shower = MakeDisplay(kind, device, init->get_width(), init->get_height());
+  shower = MakeDisplay(kind, device, init->get_width(), init->get_height(), roadusers.get());
   if (kind == junction::Kind::crossing) {
     system1 = static_cast<System1T1P*>(&system);
   } else {
@@ -82,6 +91,8 @@ void CRender::SetScene(float time) {
       ShowPlan();
     }
   }
+  if (pressed.toggleTraffic)
+    trafficvisible = !trafficvisible;
   Frame(time, pressed.events);
 }
 
@@ -91,8 +102,17 @@ void CRender::Frame(float time, sim::Events events) {
   // A broken rule opens the plan, where the moment is marked.
   if (core->Violations() > violations)
     ShowPlan();
+  if (roadusers != nullptr)
+    roadusers->SetUsers(RoadUsersShown());
   shower->SetTime(time);
   shower->Show(extra);
+}
+
+std::span<const traffic::RoadUserView> CRender::RoadUsersShown() const {
+  const traffic::Traffic* traffic = core->Traffic();
+  if (!trafficvisible || traffic == nullptr)
+    return {};
+  return traffic->Views();
 }
 
 void CRender::ShowPlan() {
@@ -104,5 +124,15 @@ void CRender::ShowPlan() {
 void CRender::DrawOverlay() {
   if (planvisible && planpanel != nullptr)
     planpanel->Show(core->History(), core->Now(), core->Paused(),
-                    programtitle.empty() ? nullptr : programtitle.c_str());
+                    programtitle.empty() ? nullptr : programtitle.c_str(), Queues());
+}
+
+std::span<const std::size_t> CRender::Queues() {
+  const traffic::Traffic* traffic = core->Traffic();
+  if (traffic == nullptr)
+    return {};
+  const std::size_t lanes = std::min(traffic->Junction().lanes.size(), queues.size());
+  for (std::size_t lane = 0; lane < lanes; ++lane)
+    queues[lane] = traffic->Queue(lane);
+  return std::span<const std::size_t>(queues.data(), lanes);
 }

@@ -1,10 +1,13 @@
 // The renderer: owns the graphics setup and the display of the running junction, turns the
 // window's keys into the simulation's inputs each frame and runs the frame: the simulation (clock,
 // speed, junction and its controller, lamp history, live check), then the display. It draws the
-// signal plan panel when asked to.
+// signal plan panel when asked to, and has the display draw the road users while traffic is on.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,7 @@
 #include "sim/Simulation.h"
 
 class CInitD3D;
+class CRoadUsers;
 struct ProgramOptions;
 class CSignalPlan;
 class Lightsystem;
@@ -81,6 +85,10 @@ class CRender : private sim::JunctionObserver {
   const plan::SignalHistory& get_history() const { return core->History(); }
   // Whether the signal plan panel is shown (T, or a broken rule).
   bool get_planvisible() const { return planvisible; }
+  // Whether the road users are drawn (V) while traffic is on; the traffic goes on either way.
+  bool get_trafficvisible() const { return trafficvisible; }
+  // The road users the display draws in the next frame: none while traffic is off or hidden.
+  std::span<const traffic::RoadUserView> RoadUsersShown() const;
   // Whether the simulated clock stands (P).
   bool get_paused() const { return core->Paused(); }
   // How many times a safety rule was found broken since the start.
@@ -100,6 +108,8 @@ class CRender : private sim::JunctionObserver {
                const programs::SignalProgram* program) override;
   // Shows the plan panel, creating it the first time.
   void ShowPlan();
+  // The vehicles waiting per lane of the running junction now; empty while traffic is off.
+  std::span<const std::size_t> Queues();
 
   int activesystem = 1;
   bool extra = false;
@@ -110,7 +120,10 @@ class CRender : private sim::JunctionObserver {
   IDirect3DDevice9* device = nullptr;
   bool planvisible = false;
   std::unique_ptr<CSignalPlan> planpanel;  // created when first shown
-  std::string programtitle;                // the panel's title while a program runs
+  std::string programtitle;                               // the panel's title while a program runs
+  bool trafficvisible = true;
+  std::unique_ptr<CRoadUsers> roadusers;                  // made when traffic is on
+  std::array<std::size_t, junction::kMaxLanes> queues{};  // what Queues() hands out
   KeyboardInputs keys;
   // Last: made once the graphics setup is there, destroyed first, while the display still is.
   std::unique_ptr<sim::Simulation> core;

@@ -11,7 +11,7 @@ struct SimulationKey {
   sim::Input input = sim::Input::request;
 };
 
-// Queried before and after E and W, S and T, as the frame has always done.
+// Queried before and after E and W, S, T and V, as the frame has always done.
 constexpr std::array<SimulationKey, 3> kSpeedKeys{{
     {VK_ADD, sim::Input::faster},
     {VK_SUBTRACT, sim::Input::slower},
@@ -29,7 +29,8 @@ constexpr std::array<SimulationKey, 6> kLaterKeys{{
 // Slots in the held-key memory.
 constexpr std::size_t kSlotS = kSpeedKeys.size();
 constexpr std::size_t kSlotT = kSlotS + 1;
-constexpr std::size_t kFirstLater = kSlotT + 1;
+constexpr std::size_t kSlotV = kSlotT + 1;
+constexpr std::size_t kFirstLater = kSlotV + 1;
 static_assert(kFirstLater + kLaterKeys.size() == KeyboardInputs::kKeys);
 
 // Whether the key was pressed anew: pressed since the last query, or down now and not in the
@@ -59,6 +60,7 @@ FrameKeys KeyboardInputs::Poll() {
   keys.hideExtra = GetAsyncKeyState(kKeyW) != 0;
   poll(kKeyS, sim::Input::switchJunction, held_[kSlotS]);
   keys.togglePlan = NewPress(GetAsyncKeyState(kKeyT), held_[kSlotT]);
+  keys.toggleTraffic = NewPress(GetAsyncKeyState(kKeyV), held_[kSlotV]);
   for (std::size_t i = 0; i < kLaterKeys.size(); ++i)
     poll(kLaterKeys[i].vk, kLaterKeys[i].input, held_[kFirstLater + i]);
   keys.events = sim::Events(events_.data(), count);

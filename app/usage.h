@@ -16,7 +16,7 @@ struct Key {
 };
 
 // The keys the program polls, in the order the help lists them.
-inline constexpr std::array<Key, 14> kKeys{{
+inline constexpr std::array<Key, 15> kKeys{{
     {"R", "pedestrian request (the crossing; the crossroads ignores it)"},
     {"O", "switch off, or leave blink mode"},
     {"A", "switch on (from off)"},
@@ -26,6 +26,7 @@ inline constexpr std::array<Key, 14> kKeys{{
     {"Num0", "standard speed"},
     {"S", "switch to the other light system"},
     {"T", "show / hide the signal plan"},
+    {"V", "show / hide the road users (with --traffic; the traffic goes on)"},
     {"P", "pause / resume the simulated clock"},
     {"N", "next step at once (while paused)"},
     {"Up / Down", "walk forward / back"},

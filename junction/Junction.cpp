@@ -23,11 +23,12 @@ enum class Road { northSouth, eastWest };
 // The lane a stop line is drawn across, on `road` of the street placed at `origin`: it runs the
 // whole ground in the direction of travel on its side of the road.
 constexpr Lane LaneAt(Road road, const street::StopLine& line, Point origin, std::size_t head,
-                      const char* id) {
+                      const char* id, const char* abbreviation) {
   const double forward = road == Road::northSouth ? line.side : -line.side;
   Lane lane;
   lane.head = head;
   lane.id = id;
+  lane.abbreviation = abbreviation;
   lane.path.length = 2.0 * street::kGroundHalf;
   lane.path.halfWidth = kLaneHalf;
   const double offset = line.side * kLaneHalf;
@@ -69,8 +70,10 @@ constexpr std::array<Head, 2> kCrossingHeads{{
 }};
 
 constexpr std::array<Lane, 2> kCrossingLanes{{
-    LaneAt(Road::northSouth, street::kStopLinesNorthSouth[2], kCrossingStreet, 0, "northbound"),
-    LaneAt(Road::northSouth, street::kStopLinesNorthSouth[3], kCrossingStreet, 0, "southbound"),
+    LaneAt(Road::northSouth, street::kStopLinesNorthSouth[2], kCrossingStreet, 0, "northbound",
+           "NB"),
+    LaneAt(Road::northSouth, street::kStopLinesNorthSouth[3], kCrossingStreet, 0, "southbound",
+           "SB"),
 }};
 
 constexpr std::array<Crosswalk, 1> kCrossingWalks{{
@@ -87,11 +90,15 @@ constexpr std::array<Head, 4> kCrossroadsHeads{{
 }};
 
 constexpr std::array<Lane, 4> kCrossroadsLanes{{
-    LaneAt(Road::northSouth, street::kStopLinesNorthSouth[0], kCrossroadsStreet, 0, "northbound"),
-    LaneAt(Road::northSouth, street::kStopLinesNorthSouth[1], kCrossroadsStreet, 0, "southbound"),
-    LaneAt(Road::eastWest, street::kStopLinesEastWest[0], kCrossroadsStreet, 1, "eastbound"),
-    LaneAt(Road::eastWest, street::kStopLinesEastWest[1], kCrossroadsStreet, 1, "westbound"),
+    LaneAt(Road::northSouth, street::kStopLinesNorthSouth[0], kCrossroadsStreet, 0, "northbound",
+           "NB"),
+    LaneAt(Road::northSouth, street::kStopLinesNorthSouth[1], kCrossroadsStreet, 0, "southbound",
+           "SB"),
+    LaneAt(Road::eastWest, street::kStopLinesEastWest[0], kCrossroadsStreet, 1, "eastbound", "EB"),
+    LaneAt(Road::eastWest, street::kStopLinesEastWest[1], kCrossroadsStreet, 1, "westbound", "WB"),
 }};
+
+static_assert(kCrossingLanes.size() <= kMaxLanes && kCrossroadsLanes.size() <= kMaxLanes);
 
 constexpr std::array<Crosswalk, 4> kCrossroadsWalks{{
     ZebraAcross(Road::eastWest, street::kZebrasAcrossEastWest[0], kCrossroadsStreet, 2, "east"),

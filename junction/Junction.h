@@ -20,8 +20,9 @@ enum class Kind : std::uint8_t { crossing = 0, crossroads = 1 };
 // Every junction, in the order the exhaustive check and the reports take them.
 inline constexpr std::array<Kind, 2> kKinds{Kind::crossroads, Kind::crossing};
 
-// The most heads a junction has.
+// The most heads and lanes a junction has.
 inline constexpr std::size_t kMaxHeads = 4;
+inline constexpr std::size_t kMaxLanes = 4;
 
 // What a head's road users are.
 enum class Stream : std::uint8_t { vehicles, pedestrians };
@@ -75,7 +76,8 @@ struct Path {
 // under one traffic head. Vehicles stop with their front at `stopLine` metres along the path.
 struct Lane {
   std::size_t head = 0;
-  const char* id = "";  // e.g. "northbound"
+  const char* id = "";            // e.g. "northbound"
+  const char* abbreviation = "";  // in the plan, e.g. "NB"
   Path path;
   double stopLine = 0.0;
 };

@@ -209,8 +209,23 @@ void AddRowText(Drawing& out, const PlanInput& in, const Geometry& g, const Row&
     used = Append(text, sizeof text, AppendFixed(text, sizeof text, used, row.wait, 1), " s");
   }
   AddText(out, in.left + kPad, y, kTextColor, row.label);
+  if (row.queues.empty()) {
+    if (text[0] != '\0')
+      AddText(out, g.chartRight + 10.0f, y, kTextColor, text);
+    return;
+  }
+  // Two lines: the times above, the queues below.
+  const float half = in.textHeight * 0.5f;
   if (text[0] != '\0')
-    AddText(out, g.chartRight + 10.0f, y, kTextColor, text);
+    AddText(out, g.chartRight + 10.0f, y - half, kTextColor, text);
+  used = Append(text, sizeof text, 0, "queue");
+  for (std::size_t i = 0; i < row.queues.size(); ++i) {
+    used = Append(text, sizeof text, used, i > 0 ? " \xB7 " : " ");
+    used = Append(text, sizeof text, used, row.queues[i].approach);
+    used = Append(text, sizeof text, used, " ");
+    used = AppendFixed(text, sizeof text, used, static_cast<double>(row.queues[i].vehicles), 0);
+  }
+  AddText(out, g.chartRight + 10.0f, y + half, kTextColor, text);
 }
 
 void AddRows(Drawing& out, const PlanInput& in, const Geometry& g) {
@@ -500,16 +515,24 @@ std::size_t SegmentsOf(const SignalHistory::Changes& changes, double from, doubl
 }
 
 void LayOutLive(const SignalHistory& history, double now, bool paused, int width, int height,
-                LiveScratch& scratch, Drawing& out, const char* title) {
+                LiveScratch& scratch, Drawing& out, const char* title,
+                std::span<const std::size_t> queues) {
   const double from = now - kLiveSeconds;
+  const junction::Description& junction = junction::Describe(history.Kind());
   for (std::size_t h = 0; h < history.Heads(); ++h) {
     const SignalHistory::Changes& changes = history.Head(h);
     const std::size_t n = SegmentsOf(changes, from, now, scratch.segments[h].data());
     Row& row = scratch.rows[h];
-    row.label = junction::Describe(history.Kind()).heads[h].label;
+    row.label = junction.heads[h].label;
     row.segments = std::span<const Segment>(scratch.segments[h].data(), n);
     row.current = changes.Empty() ? -1.0 : now - changes.Back().time;
     row.wait = history.ShowsWait(h) ? history.Wait(now) : -1.0;
+    std::size_t shown = 0;
+    for (std::size_t lane = 0; lane < junction.lanes.size() && lane < queues.size(); ++lane) {
+      if (junction.lanes[lane].head == h)
+        scratch.queues[h][shown++] = {junction.lanes[lane].abbreviation, queues[lane]};
+    }
+    row.queues = std::span<const Queue>(scratch.queues[h].data(), shown);
   }
   const std::size_t marks = Within(history.KeyMarks(), from, now, scratch.marks.data(),
                                    [](const Mark& m) { return m.time; });

@@ -48,12 +48,19 @@ struct Drawing {
   }
 };
 
+// The vehicles waiting before one approach's stop line now.
+struct Queue {
+  const char* approach = "";  // its abbreviation, e.g. "NB"
+  std::size_t vehicles = 0;
+};
+
 // One head's row.
 struct Row {
   const char* label = "";
   std::span<const Segment> segments;
-  double current = -1.0;  // seconds the current aspect has lasted; < 0: not shown
-  double wait = -1.0;     // pedestrians' wait for green in seconds; < 0: not shown
+  double current = -1.0;          // seconds the current aspect has lasted; < 0: not shown
+  double wait = -1.0;             // pedestrians' wait for green in seconds; < 0: not shown
+  std::span<const Queue> queues;  // of the head's approaches, a line under the times; may be empty
 };
 
 // Everything a plan shows, and where.
@@ -125,6 +132,7 @@ struct LiveScratch {
   std::array<Row, junction::kMaxHeads> rows{};
   std::array<Mark, SignalHistory::kMarks> marks{};
   std::array<double, SignalHistory::kViolations> violations{};
+  std::array<std::array<Queue, junction::kMaxLanes>, junction::kMaxHeads> queues{};
 };
 
 // The seconds of simulated time the live panel shows.
@@ -132,8 +140,11 @@ inline constexpr double kLiveSeconds = 60.0;
 
 // The live panel: the last 60 s of `history` up to `now`, across the lower quarter of a screen of
 // `width` x `height` pixels, on a translucent dark background, with the key hint, and `title`
-// above the rows when given (the program that runs).
+// above the rows when given (the program that runs). `queues`, when given, holds the vehicles
+// waiting per lane of the history's junction, in the order of its description; each traffic head's
+// row then shows those of its lanes.
 void LayOutLive(const SignalHistory& history, double now, bool paused, int width, int height,
-                LiveScratch& scratch, Drawing& out, const char* title = nullptr);
+                LiveScratch& scratch, Drawing& out, const char* title = nullptr,
+                std::span<const std::size_t> queues = {});
 
 }  // namespace plan

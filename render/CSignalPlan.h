@@ -2,7 +2,9 @@
 // screen, drawn over the finished scene with the device's pre-transformed vertices and a font.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "plan/PlanLayout.h"
@@ -18,10 +20,11 @@ class CSignalPlan {
   CSignalPlan& operator=(const CSignalPlan&) = delete;
 
   // Draws the plan of `history` up to `now` over what is drawn already, titled `title` when given;
-  // notes "paused" while the clock stands. Leaves the device's render states as the graphics
-  // setup set them. Allocates nothing once its buffers have grown to the largest plan drawn so far.
+  // notes "paused" while the clock stands and, given `queues` (vehicles waiting per lane), the
+  // queue of each approach. Leaves the device's render states as the graphics setup set them.
+  // Allocates nothing once its buffers have grown to the largest plan drawn so far.
   void Show(const plan::SignalHistory& history, double now, bool paused,
-            const char* title = nullptr);
+            const char* title = nullptr, std::span<const std::size_t> queues = {});
 
  private:
   // The polygons as one list of triangles, drawn with alpha blending and without depth.

@@ -5,8 +5,8 @@
 #include "render/system2Shower.h"
 
 std::unique_ptr<Shower> MakeDisplay(junction::Kind kind, IDirect3DDevice9* device, int width,
-                                    int height) {
+                                    int height, scene::SceneLayer* layer) {
   if (kind == junction::Kind::crossing)
-    return std::make_unique<system1Shower>(device, width, height);
-  return std::make_unique<system2Shower>(device, width, height);
+    return std::make_unique<system1Shower>(device, width, height, layer);
+  return std::make_unique<system2Shower>(device, width, height, layer);
 }

@@ -8,6 +8,11 @@
 #include "junction/Junction.h"
 #include "render/platform/d3d9.h"
 
-// A new display of junction `kind` on `device` for a screen of `width` by `height`.
+namespace scene {
+class SceneLayer;
+}
+
+// A new display of junction `kind` on `device` for a screen of `width` by `height`, drawing
+// `layer` (observed, may be null) into its scene.
 std::unique_ptr<Shower> MakeDisplay(junction::Kind kind, IDirect3DDevice9* device, int width,
-                                    int height);
+                                    int height, scene::SceneLayer* layer = nullptr);

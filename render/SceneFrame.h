@@ -41,17 +41,28 @@ void WalkCamera(CCamera& camera, float time);
 // Draws the renderer's signal plan over the finished scene while it is shown.
 void DrawOverlay();
 
-// Clears, draws the models (`drawModels()`), the street, the help text and the signal plan, sets
-// the camera's view for the next frame, and presents. Without a device nothing is drawn.
+// Something a display draws into its scene besides its own models: after the street, under the
+// scene's light, camera and depth, before the help text.
+class SceneLayer {
+ public:
+  virtual ~SceneLayer() = default;
+  virtual void Draw() = 0;
+};
+
+// Clears, draws the models (`drawModels()`), the street, `layer` (when there is one), the help
+// text and the signal plan, sets the camera's view for the next frame, and presents. Without a
+// device nothing is drawn.
 template <typename DrawModels>
 void DrawFrame(IDirect3DDevice9* device, C3DStreet& street, CText& text, CCamera& camera,
-               DrawModels&& drawModels) {
+               SceneLayer* layer, DrawModels&& drawModels) {
   if (device == nullptr)
     return;
   device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
   device->BeginScene();
   drawModels();
   street.Show();
+  if (layer != nullptr)
+    layer->Draw();
   text.Show();
   DrawOverlay();
   // Last: the picture follows the camera keys one frame late.

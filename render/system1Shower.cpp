@@ -30,7 +30,9 @@ constexpr std::array<Placement, 4> kPlacements = {{
 
 }  // namespace
 
-system1Shower::system1Shower(IDirect3DDevice9* target, int width, int height) : device(target) {
+system1Shower::system1Shower(IDirect3DDevice9* target, int width, int height,
+                             scene::SceneLayer* scenelayer)
+    : device(target), layer(scenelayer) {
   const junction::Point place = junction::Describe(junction::Kind::crossing).street;
   street =
       std::make_unique<C3DStreet>(device, static_cast<float>(place.x), static_cast<float>(place.z));
@@ -57,7 +59,7 @@ void system1Shower::SetTime(float newtime) {
 
 void system1Shower::Show(bool extra) {
   scene::WalkCamera(*camera, time);
-  scene::DrawFrame(device, *street, *text, *camera, [&] { DrawModels(extra); });
+  scene::DrawFrame(device, *street, *text, *camera, layer, [&] { DrawModels(extra); });
 }
 
 void system1Shower::DrawModels(bool extra) {

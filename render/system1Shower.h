@@ -12,11 +12,17 @@ class C3DPedLight;
 class CCamera;
 class CText;
 
+namespace scene {
+class SceneLayer;
+}
+
 class system1Shower : public Shower {
  public:
   // Creates the street at (0, 22), the overlay, both light models and the camera; sets the help
   // text.
-  system1Shower(IDirect3DDevice9* device, int width, int height);
+  // `layer` (observed, may be null) is drawn into every frame after the street.
+  system1Shower(IDirect3DDevice9* device, int width, int height,
+                scene::SceneLayer* layer = nullptr);
   ~system1Shower() override;
 
   // Copies the crossing's lamp states (read through g_render) into the light models.
@@ -37,4 +43,5 @@ class system1Shower : public Shower {
   std::unique_ptr<CCamera> camera;
   std::unique_ptr<CText> text;
   float time = 0.0f;
+  scene::SceneLayer* layer = nullptr;
 };

@@ -37,7 +37,9 @@ constexpr std::array<Placement, 12> kPlacements = {{
 
 }  // namespace
 
-system2Shower::system2Shower(IDirect3DDevice9* target, int width, int height) : device(target) {
+system2Shower::system2Shower(IDirect3DDevice9* target, int width, int height,
+                             scene::SceneLayer* scenelayer)
+    : device(target), layer(scenelayer) {
   const junction::Point place = junction::Describe(junction::Kind::crossroads).street;
   street =
       std::make_unique<C3DStreet>(device, static_cast<float>(place.x), static_cast<float>(place.z));
@@ -68,7 +70,7 @@ void system2Shower::SetTime(float newtime) {
 
 void system2Shower::Show(bool extra) {
   scene::WalkCamera(*camera, time);
-  scene::DrawFrame(device, *street, *text, *camera, [&] { DrawModels(extra); });
+  scene::DrawFrame(device, *street, *text, *camera, layer, [&] { DrawModels(extra); });
 }
 
 void system2Shower::DrawModels(bool extra) {

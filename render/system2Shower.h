@@ -12,11 +12,17 @@ class C3DPedLight;
 class CCamera;
 class CText;
 
+namespace scene {
+class SceneLayer;
+}
+
 class system2Shower : public Shower {
  public:
   // Creates the street at (0, 0), the four light models, the camera and the overlay; sets the help
   // text.
-  system2Shower(IDirect3DDevice9* device, int width, int height);
+  // `layer` (observed, may be null) is drawn into every frame after the street.
+  system2Shower(IDirect3DDevice9* device, int width, int height,
+                scene::SceneLayer* layer = nullptr);
   ~system2Shower() override;
 
   // Copies the crossroads' lamp states (read through g_render) into the light models.
@@ -39,4 +45,5 @@ class system2Shower : public Shower {
   std::unique_ptr<CText> text;
   std::unique_ptr<CCamera> camera;
   float time = 0.0f;
+  scene::SceneLayer* layer = nullptr;
 };

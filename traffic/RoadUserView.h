@@ -16,7 +16,7 @@ struct RoadUserView {
   float z = 0.0f;
   // The direction of travel in radians: 0 north (+z), pi/2 east (+x).
   float heading = 0.0f;
-  std::uint8_t colour = 0;  // which of the car colours
+  std::uint8_t colour = 0;  // which of the car colours, or of the pedestrians' looks
   bool braking = false;     // a car's brake lights are lit
   float stride = 0.0f;      // a pedestrian's walking phase in [0, 1); still while waiting
 };

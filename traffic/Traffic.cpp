@@ -719,6 +719,7 @@ void Traffic::FillViews(double until) {
       view.z = static_cast<float>(centre.z + path.direction.x * person.lateral);
       view.heading = static_cast<float>(
           Heading({path.direction.x * person.direction, path.direction.z * person.direction}));
+      view.colour = static_cast<std::uint8_t>(person.id % kColours);
       view.stride = person.walking
                         ? static_cast<float>(std::fmod(std::abs(along) / kStrideLength, 1.0))
                         : 0.0f;

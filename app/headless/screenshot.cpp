@@ -1,5 +1,6 @@
 // The off-screen camera: SDL's off-screen driver, the program's graphics setup on the OpenGL
-// backend, the display drawn twice (the first frame sets its camera's view), then read back.
+// backend, the display drawn twice (the first frame sets its camera's view) with the road users
+// where the traffic is on, then read back.
 #include "app/headless/screenshot.h"
 
 #include <cairo.h>
@@ -11,6 +12,7 @@
 #include "app/headless/cairo_file.h"
 #include "app/platform/win32.h"
 #include "render/CInitD3D.h"
+#include "render/CRoadUsers.h"
 #include "render/Displays.h"
 #include "render/platform/gl/gl_backend.h"
 #include "render/platform/gl/readback.h"
@@ -101,8 +103,14 @@ bool OffscreenCamera::Shoot(CRender& render, std::FILE* file, std::string& error
   IDirect3DDevice9* device = init_->GetDevice();
   const int width = init_->get_width();
   const int height = init_->get_height();
+  // Road users on this device, where the traffic has put them.
+  std::unique_ptr<CRoadUsers> roadusers;
+  if (render.Simulation().Traffic() != nullptr) {
+    roadusers = std::make_unique<CRoadUsers>(device, width, height);
+    roadusers->SetUsers(render.RoadUsersShown());
+  }
   const std::unique_ptr<Shower> display =
-      MakeDisplay(render.Simulation().Current(), device, width, height);
+      MakeDisplay(render.Simulation().Current(), device, width, height, roadusers.get());
   display->Do();
   display->SetTime(0.0f);
   // A display sets its camera's view last in a frame: the second frame shows the start camera.

@@ -30,8 +30,9 @@ class OffscreenCamera {
   // Creates a window through the installed window backend and the program's graphics setup on it,
   // with the OpenGL backend. False with a reason in `error`.
   bool Open(std::string& error);
-  // Draws the scene of `render`'s current system from its start camera at the screen's size and
-  // writes it to `file` as PNG. False with a reason in `error`.
+  // Draws the scene of `render`'s current system from its start camera at the screen's size, with
+  // its road users while traffic is on, and writes it to `file` as PNG. False with a reason in
+  // `error`.
   bool Shoot(CRender& render, std::FILE* file, std::string& error);
 
  private:

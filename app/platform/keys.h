@@ -20,4 +20,5 @@ inline constexpr int kKeyP = 'P';  // pause
 inline constexpr int kKeyR = 'R';  // pedestrian request
 inline constexpr int kKeyS = 'S';  // switch to the other system
 inline constexpr int kKeyT = 'T';  // signal plan shown or hidden
+inline constexpr int kKeyV = 'V';  // road users shown or hidden
 inline constexpr int kKeyW = 'W';  // hide the additional lights

@@ -18,6 +18,7 @@ using LPARAM = std::intptr_t;
 using LRESULT = std::int32_t;
 using LPCSTR = const char*;
 using LPVOID = void*;
+using HANDLE = void*;
 
 inline constexpr BOOL FALSE = 0;
 inline constexpr BOOL TRUE = 1;

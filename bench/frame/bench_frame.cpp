@@ -1,9 +1,10 @@
 // Benchmarks of the program's real frame path, in-process: the SDL window and the OpenGL device on
 // the display it finds (Xvfb with llvmpipe at 1024x768 in CI), the renderer with its systems and
 // displays, driven by scripted keys. Prints frames per second of each system with and without the
-// additional light models and of the crossroads with the signal plan shown, the floor (one
-// full-screen textured, lit quad on the same device), heap allocations per frame, the time of a
-// system switch and resident memory across many switches.
+// additional light models, of the crossroads with the signal plan shown and of the crossroads with
+// traffic at the default demand, the floor (one full-screen textured, lit quad on the same device),
+// heap allocations per frame, the time of a system switch and resident memory across many
+// switches.
 //
 // Own flags, before Google Benchmark's: --kz_switches=N (timed switches, default 200) and
 // --kz_soak_switches=N (switches of the memory run, default 10000).
@@ -23,6 +24,7 @@
 
 #include "app/CRender.h"
 #include "app/platform/keys.h"
+#include "app/run_options.h"
 #include "bench/flags.h"
 #include "bench/frame/floor_quad.h"
 #include "bench/frame/process_memory.h"
@@ -46,8 +48,43 @@ struct Settings {
   int soakSwitches = 10000;
 };
 
-// The program of the whole run; SDL and the GL driver stay loaded for the process anyway.
+// Simulated seconds of traffic run before frames with traffic are measured, in frames of a
+// second: long enough for queues at red and cars on every arm.
+constexpr int kTrafficWarmUpSeconds = 120;
+
+// The program the benchmarks run, with or without traffic; SDL and the GL driver stay loaded for
+// the process anyway.
+std::unique_ptr<harness::LiveProgram> live;
+bool liveTraffic = false;
 harness::LiveProgram* program = nullptr;
+
+// Makes `program` the program with traffic at the default demand or without, making it anew when
+// the one running is of the other kind. A new program with traffic first runs it for a while.
+bool Use(bool traffic) {
+  if (live != nullptr && liveTraffic == traffic)
+    return true;
+  program = nullptr;
+  live.reset();
+  ProgramOptions options;
+  options.traffic = traffic;
+  SetRunOptions(options);
+  live = std::make_unique<harness::LiveProgram>();
+  if (!live->Ready())
+    return false;
+  liveTraffic = traffic;
+  program = live.get();
+  // Red-light runners of the classic program are reported and open the plan: not what is measured.
+  g_render->SetViolationReports(false);
+  if (traffic)
+    program->Frames(kTrafficWarmUpSeconds, 1.0f);
+  return true;
+}
+
+// Hides the plan that a broken rule opened, in the next frame.
+void KeepPlanHidden() {
+  if (g_render->get_planvisible())
+    program->Tap(kKeyT);
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -110,17 +147,26 @@ void SetRateCounters(benchmark::State& state, const RunStart& start) {
   state.counters["peak_rss_MiB"] = PeakResidentMiB();
 }
 
-// Frames of one system through SetScene -> Show -> Present.
-void Frames(benchmark::State& state, int system, bool extra, bool plan) {
+// Frames of one system through SetScene -> Show -> Present; with traffic, the plan a red-light
+// runner opens is closed again.
+void Frames(benchmark::State& state, int system, bool extra, bool plan, bool traffic) {
+  if (!Use(traffic)) {
+    state.SkipWithError("the program did not start");
+    return;
+  }
   Select(system, extra, plan);
   const RunStart start;
-  for (auto _ : state)
+  for (auto _ : state) {
     program->Frame(kFrameSeconds);
+    if (traffic)
+      KeepPlanHidden();
+  }
   SetRateCounters(state, start);
 }
 
 // Frames of one full-screen textured, lit quad on the program's device.
 void Floor(benchmark::State& state) {
+  Use(false);
   FloorQuad quad(g_render->get_device());
   if (!quad.Loaded()) {
     state.SkipWithError("the quad or its texture did not load");
@@ -172,6 +218,7 @@ double TimedFrame() {
 // the same process. Also counts the loads served by the device's asset cache and those that read
 // their file.
 void Switches(benchmark::State& state) {
+  Use(false);
   program->ReleaseAll();
   WarmBothSystems(kSwitchWarmUpFrames);
   std::vector<double> switches;
@@ -206,6 +253,7 @@ void Switches(benchmark::State& state) {
 
 // Memory through many switches on the real device.
 void SwitchSoak(benchmark::State& state, int switches) {
+  Use(false);
   SoakResult result;
   for (auto _ : state) {
     program->ReleaseAll();
@@ -223,14 +271,16 @@ void RegisterFrameBenchmarks() {
     int system;
     bool extra;
     bool plan;
+    bool traffic;
   };
-  static constexpr Variant kVariants[] = {{"frame/crossing", 0, false, false},
-                                          {"frame/crossing+extra", 0, true, false},
-                                          {"frame/crossroads", 1, false, false},
-                                          {"frame/crossroads+extra", 1, true, false},
-                                          {"frame/crossroads+plan", 1, false, true}};
+  static constexpr Variant kVariants[] = {{"frame/crossing", 0, false, false, false},
+                                          {"frame/crossing+extra", 0, true, false, false},
+                                          {"frame/crossroads", 1, false, false, false},
+                                          {"frame/crossroads+extra", 1, true, false, false},
+                                          {"frame/crossroads+plan", 1, false, true, false},
+                                          {"frame/crossroads+traffic", 1, false, false, true}};
   for (const Variant& v : kVariants) {
-    benchmark::RegisterBenchmark(v.name, Frames, v.system, v.extra, v.plan)
+    benchmark::RegisterBenchmark(v.name, Frames, v.system, v.extra, v.plan, v.traffic)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   }
@@ -266,12 +316,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_frame: needs an X display (run under xvfb-run) and the assets\n");
     return 1;
   }
-  auto live = std::make_unique<harness::LiveProgram>();
-  if (!live->Ready()) {
+  if (!Use(false)) {
     std::fprintf(stderr, "bench_frame: the program did not start on this display\n");
     return 1;
   }
-  program = live.get();
   benchmark::AddCustomContext("gl_renderer", GlString(GL_RENDERER));
   benchmark::AddCustomContext("gl_version", GlString(GL_VERSION));
   RegisterFrameBenchmarks();

@@ -36,6 +36,15 @@ inline constexpr DWORD D3DTEXF_LINEAR = 2;
 // Vertex formats: a position already in screen pixels (x, y, z, 1/w) and an ARGB colour.
 inline constexpr DWORD D3DFVF_XYZRHW = 0x004;
 inline constexpr DWORD D3DFVF_DIFFUSE = 0x040;
+// Stream frequencies (SetStreamSourceFreq): stream 0 drawn for `n` instances
+// (D3DSTREAMSOURCE_INDEXEDDATA | n), and stream 1 read once per instance
+// (D3DSTREAMSOURCE_INSTANCEDATA | 1). A frequency of 1 on both is plain drawing.
+inline constexpr UINT D3DSTREAMSOURCE_INDEXEDDATA = 1u << 30;
+inline constexpr UINT D3DSTREAMSOURCE_INSTANCEDATA = 2u << 30;
+// Vertex buffers: written only, rewritten often; a lock that discards the old contents.
+inline constexpr DWORD D3DUSAGE_WRITEONLY = 0x8;
+inline constexpr DWORD D3DUSAGE_DYNAMIC = 0x200;
+inline constexpr DWORD D3DLOCK_DISCARD = 0x2000;
 
 using D3DCOLOR = DWORD;
 
@@ -64,6 +73,7 @@ enum D3DBLEND : DWORD {
   D3DBLEND_INVSRCALPHA = 6,
 };
 enum D3DPRIMITIVETYPE : DWORD { D3DPT_TRIANGLELIST = 4 };
+enum D3DPOOL : DWORD { D3DPOOL_DEFAULT = 0 };
 enum D3DSAMPLERSTATETYPE : DWORD {
   D3DSAMP_MAGFILTER = 5,
   D3DSAMP_MINFILTER = 6,
@@ -98,6 +108,15 @@ struct D3DMATRIX {
 struct ScreenColorVertex {
   float x = 0.0f, y = 0.0f, z = 0.0f, rhw = 1.0f;
   DWORD color = 0;
+};
+
+// One instance as the lit pipeline reads it from stream 1 while instancing: its world transform,
+// which takes the place of D3DTS_WORLD, and an offset added to the mesh's texture coordinates, so
+// that instances of one mesh can show different parts of one texture.
+struct InstanceVertex {
+  D3DMATRIX world;
+  float du = 0.0f;
+  float dv = 0.0f;
 };
 
 struct D3DRECT {
@@ -163,6 +182,16 @@ class IDirect3DBaseTexture9 : public IUnknown {};
 // A 2D texture with its mip chain.
 class IDirect3DTexture9 : public IDirect3DBaseTexture9 {};
 
+// Vertex memory on the device. Only instance data (InstanceVertex) for stream 1 is supported.
+class IDirect3DVertexBuffer9 : public IUnknown {
+ public:
+  // Hands out `size` bytes from `offset` for writing (size 0: up to the end) until Unlock;
+  // D3DLOCK_DISCARD lets the previous contents go. One lock at a time.
+  virtual HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) = 0;
+  // Makes what was written since Lock the buffer's contents for the following draws.
+  virtual HRESULT Unlock() = 0;
+};
+
 // A rendering device: the state of the drawing pipeline plus frame operations.
 class IDirect3DDevice9 : public IUnknown {
  public:
@@ -182,6 +211,18 @@ class IDirect3DDevice9 : public IUnknown {
   // depth, cull and blend states, and take no texture.
   virtual HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* vertices,
                                   UINT stride) = 0;
+  // A buffer of `length` bytes; only D3DPOOL_DEFAULT and no shared handle.
+  virtual HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                                     IDirect3DVertexBuffer9** buffer, HANDLE* sharedHandle) = 0;
+  // Binds instance data for the following instanced draws: stream 1 only (stream 0 is a mesh's
+  // own), `stride` sizeof(InstanceVertex), the first instance `offset` bytes in; null unbinds. The
+  // device does not keep a reference: the buffer must stay alive while it is bound.
+  virtual HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* data, UINT offset,
+                                  UINT stride) = 0;
+  // How often a stream is read. With stream 0 at D3DSTREAMSOURCE_INDEXEDDATA | n and stream 1 at
+  // D3DSTREAMSOURCE_INSTANCEDATA | 1 holding n instances, ID3DXMesh::DrawSubset draws the subset
+  // n times in one draw, once per instance, lit and textured as the device state says.
+  virtual HRESULT SetStreamSourceFreq(UINT stream, UINT setting) = 0;
   // Clears the whole target (count 0, rects null) or the given rectangles.
   virtual HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
                         DWORD stencil) = 0;

@@ -1,6 +1,6 @@
 // A device whose every state and frame call succeeds and does nothing: the base of the devices that
 // stand in for a real one (the load recorder, the null backends of tests and benchmarks), which add
-// only their loads and their reference counting.
+// only their loads, their vertex memory and their reference counting.
 #pragma once
 
 #include "render/platform/device_backend.h"
@@ -16,6 +16,15 @@ class SilentDevice : public DeviceBackend {
   HRESULT SetTransform(D3DTRANSFORMSTATETYPE, const D3DMATRIX*) override { return D3D_OK; }
   HRESULT SetFVF(DWORD) override { return D3D_OK; }
   HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE, UINT, const void*, UINT) override { return D3D_OK; }
+  // Has no memory to give: fails with a null output.
+  HRESULT CreateVertexBuffer(UINT, DWORD, DWORD, D3DPOOL, IDirect3DVertexBuffer9** buffer,
+                             HANDLE*) override {
+    if (buffer != nullptr)
+      *buffer = nullptr;
+    return D3DERR_NOTAVAILABLE;
+  }
+  HRESULT SetStreamSource(UINT, IDirect3DVertexBuffer9*, UINT, UINT) override { return D3D_OK; }
+  HRESULT SetStreamSourceFreq(UINT, UINT) override { return D3D_OK; }
   HRESULT Clear(DWORD, const D3DRECT*, DWORD, D3DCOLOR, float, DWORD) override { return D3D_OK; }
   HRESULT BeginScene() override { return D3D_OK; }
   HRESULT EndScene() override { return D3D_OK; }

@@ -39,7 +39,7 @@ class AssetGenerator : public testing::Test {
   static inline bool generated_ = false;
 };
 
-TEST_F(AssetGenerator, WritesExactlyTheTwelveFiles) {
+TEST_F(AssetGenerator, WritesExactlyTheFilesTheProgramOpens) {
   std::set<std::string> written;
   for (const auto& entry : fs::recursive_directory_iterator(root_)) {
     if (entry.is_regular_file()) {

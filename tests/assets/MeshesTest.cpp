@@ -62,14 +62,25 @@ bool Textured(const xfile::Mesh& mesh, std::size_t t) {
 
 class EveryMesh : public testing::TestWithParam<const char*> {};
 
-TEST_P(EveryMesh, HasOneSubsetUnitNormalsAndCoordinatesInsideTheTexture) {
+// The light models and the street are drawn as subset 0 alone; the car's lamps are subset 1.
+std::uint32_t SubsetsOf(const std::string& file) {
+  return file == "models/car.x" ? 2 : 1;
+}
+
+TEST_P(EveryMesh, HasItsSubsetsUnitNormalsAndCoordinatesInsideTheTexture) {
   xfile::Mesh mesh;
   ASSERT_TRUE(LoadMesh(GetParam(), mesh));
   ASSERT_FALSE(mesh.indices.empty());
   ASSERT_EQ(mesh.indices.size() % 3, 0u);
   EXPECT_EQ(mesh.attributes.size(), mesh.indices.size() / 3);
+  const std::uint32_t subsets = SubsetsOf(GetParam());
+  for (std::uint32_t subset = 0; subset < subsets; ++subset) {
+    EXPECT_NE(std::find(mesh.attributes.begin(), mesh.attributes.end(), subset),
+              mesh.attributes.end())
+        << "subset " << subset;
+  }
   EXPECT_TRUE(std::all_of(mesh.attributes.begin(), mesh.attributes.end(),
-                          [](std::uint32_t a) { return a == 0; }));
+                          [&](std::uint32_t a) { return a < subsets; }));
   EXPECT_TRUE(std::all_of(mesh.indices.begin(), mesh.indices.end(),
                           [&](std::uint32_t i) { return i < mesh.vertices.size(); }));
   for (const xfile::Vertex& v : mesh.vertices) {

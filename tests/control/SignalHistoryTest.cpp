@@ -3,6 +3,7 @@
 // the ring buffer across its wrap-around.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -163,12 +164,17 @@ std::vector<plan::Polygon> Bars(const plan::Drawing& drawing, std::uint32_t argb
   return out;
 }
 
-bool HasText(const plan::Drawing& drawing, const char* text) {
+// The text `text`, or null.
+const plan::Text* FindText(const plan::Drawing& drawing, const char* text) {
   for (const plan::Text& t : drawing.texts) {
     if (std::strcmp(t.chars.data(), text) == 0)
-      return true;
+      return &t;
   }
-  return false;
+  return nullptr;
+}
+
+bool HasText(const plan::Drawing& drawing, const char* text) {
+  return FindText(drawing, text) != nullptr;
 }
 
 TEST(SignalPlanLayout, BarsAreAsLongAsTheirAspectsAndTheTextsSayHowLong) {
@@ -197,6 +203,36 @@ TEST(SignalPlanLayout, BarsAreAsLongAsTheirAspectsAndTheTextsSayHowLong) {
   EXPECT_TRUE(HasText(drawing, "35"));
   EXPECT_FALSE(HasText(drawing, "-5"));
   EXPECT_FALSE(HasText(drawing, "paused"));
+}
+
+// With traffic, the cars' row shows the vehicles waiting at each of its approaches, one line under
+// its times; the pedestrians' row stays as it was.
+TEST(SignalPlanLayout, TheCarsRowShowsTheQueueOfEachApproachUnderItsTimes) {
+  const SignalHistory history = Replay(kCycle);
+  plan::LiveScratch scratch;
+  plan::Drawing without;
+  plan::LayOutLive(history, 35.0, false, 1024, 768, scratch, without);
+  plan::Drawing with;
+  const std::array<std::size_t, 2> queues{3, 12};
+  plan::LayOutLive(history, 35.0, false, 1024, 768, scratch, with, nullptr, queues);
+
+  const plan::Text* times = FindText(with, "5.0 s");
+  const plan::Text* queue = FindText(with, "queue NB 3 \xB7 SB 12");
+  ASSERT_NE(times, nullptr);
+  ASSERT_NE(queue, nullptr);
+  EXPECT_FLOAT_EQ(queue->x, times->x);
+  EXPECT_NEAR(queue->y - times->y, 13.0f, 1.0f);
+  const plan::Text* alone = FindText(without, "5.0 s");
+  ASSERT_NE(alone, nullptr);
+  EXPECT_LT(times->y, alone->y);
+  EXPECT_LT(alone->y, queue->y);
+  // One queue line only: the pedestrians' head has no lanes.
+  int queueLines = 0;
+  for (const plan::Text& t : with.texts)
+    queueLines += std::strncmp(t.chars.data(), "queue", 5) == 0 ? 1 : 0;
+  EXPECT_EQ(queueLines, 1);
+  EXPECT_TRUE(HasText(with, "5.0 s   wait 3.0 s"));
+  EXPECT_EQ(with.texts.size(), without.texts.size() + 1);
 }
 
 TEST(SignalPlanLayout, ABrokenRuleIsAHatchedBandWithinItsBounds) {

@@ -38,6 +38,15 @@ inline bool SameMatrix(const D3DMATRIX& a, const D3DMATRIX& b) {
   return true;
 }
 
+// Where `name` first comes in `names`; names.size() when it does not.
+inline std::size_t IndexOf(const std::vector<std::string>& names, const std::string& name) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == name)
+      return i;
+  }
+  return names.size();
+}
+
 // The view matrix set last since the log was cleared; zero when none.
 inline D3DMATRIX LastView() {
   D3DMATRIX view{};

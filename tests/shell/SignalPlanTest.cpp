@@ -12,6 +12,7 @@
 
 namespace {
 
+using shelltest::IndexOf;
 using shelltest::LastView;
 using shelltest::Picture;
 using shelltest::SameMatrix;
@@ -36,14 +37,6 @@ class SignalPlanTest : public shelltest::RendererTest {
     return out;
   }
 };
-
-std::size_t IndexOf(const std::vector<std::string>& names, const std::string& name) {
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (names[i] == name)
-      return i;
-  }
-  return names.size();
-}
 
 TEST_F(SignalPlanTest, TShowsThePanelOverTheSceneAndHidesItAgain) {
   LoggedFrame(0.1f);

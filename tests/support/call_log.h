@@ -1,4 +1,5 @@
-// One ordered log of everything the test backends saw: device calls, loads, releases, message boxes.
+// One ordered log of everything the test backends saw: device calls, loads, releases, message
+// boxes.
 #pragma once
 
 #include <string>
@@ -19,6 +20,7 @@ struct Call {
   D3DLIGHT9 light{};         // SetLight
   D3DMATERIAL9 material{};   // SetMaterial
   RECT rect{};               // DrawText rectangle
+  std::vector<InstanceVertex> instances;  // DrawSubset while instancing: the instances drawn
 };
 
 class CallLog {

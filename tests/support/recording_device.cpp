@@ -1,6 +1,7 @@
 // The recording graphics backend: every operation appends a Call to the shared log.
 #include "tests/support/recording_device.h"
 
+#include <cstring>
 #include <utility>
 
 #include "render/platform/ref_counted.h"
@@ -42,13 +43,56 @@ class Texture : public Counted<IDirect3DTexture9> {
   using Counted::Counted;
 };
 
+// Logs each draw with the instances it draws while stream 0 is read per instance.
 class Mesh : public Counted<ID3DXMesh> {
  public:
   using Counted::Counted;
   HRESULT DrawSubset(DWORD attribId) override {
-    Log().Add(Call{.name = "DrawSubset", .args = {double(attribId)}, .file = File()});
+    Call c{.name = "DrawSubset", .args = {double(attribId)}, .file = File()};
+    const RecordingGraphics::Streams& s = owner_.streams;
+    if ((s.geometryFreq & D3DSTREAMSOURCE_INDEXEDDATA) != 0 && s.instances != nullptr) {
+      const std::size_t count = s.geometryFreq & ~D3DSTREAMSOURCE_INDEXEDDATA;
+      for (std::size_t i = 0; i < count && (i + 1) * sizeof(InstanceVertex) <= s.bytes; ++i) {
+        InstanceVertex v;
+        std::memcpy(&v, s.instances + i * sizeof(InstanceVertex), sizeof(v));
+        c.instances.push_back(v);
+      }
+    }
+    Log().Add(std::move(c));
     return D3D_OK;
   }
+};
+
+class VertexBuffer : public Counted<IDirect3DVertexBuffer9> {
+ public:
+  VertexBuffer(RecordingGraphics& owner, UINT length)
+      : Counted(owner, "vertexbuffer", ""), bytes_(length) {}
+  HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override {
+    Log().Add(Call{.name = "Lock", .args = {double(offset), double(size), double(flags)}});
+    if (size == 0 && offset <= bytes_.size())
+      size = static_cast<UINT>(bytes_.size()) - offset;
+    if (data == nullptr || offset > bytes_.size() || size > bytes_.size() - offset)
+      return D3DERR_INVALIDCALL;
+    *data = bytes_.data() + offset;
+    return D3D_OK;
+  }
+  HRESULT Unlock() override {
+    Log().Add(Call{.name = "Unlock"});
+    return D3D_OK;
+  }
+  const std::vector<unsigned char>& Bytes() const { return bytes_; }
+
+ private:
+  // A buffer that goes while bound leaves the stream empty, as on a real device.
+  ~VertexBuffer() override {
+    const unsigned char* bound = owner_.streams.instances;
+    if (bound >= bytes_.data() && bound <= bytes_.data() + bytes_.size()) {
+      owner_.streams.instances = nullptr;
+      owner_.streams.bytes = 0;
+    }
+  }
+
+  std::vector<unsigned char> bytes_;
 };
 
 class Font : public Counted<ID3DXFont> {
@@ -116,6 +160,31 @@ class Device : public Counted<DeviceBackend> {
     }
     Log().Add(std::move(c));
     return D3D_OK;
+  }
+  HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                             IDirect3DVertexBuffer9** buffer, HANDLE*) override {
+    Record("CreateVertexBuffer", {double(length), double(usage), double(fvf), double(pool)});
+    *buffer = nullptr;
+    if (owner_.failVertexBuffers)
+      return E_FAIL;
+    *buffer = new VertexBuffer(owner_, length);
+    return D3D_OK;
+  }
+  HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* data, UINT offset,
+                          UINT stride) override {
+    auto* own = dynamic_cast<VertexBuffer*>(data);
+    RecordingGraphics::Streams& s = owner_.streams;
+    s.instances = nullptr;
+    s.bytes = 0;
+    if (own != nullptr && offset <= own->Bytes().size()) {
+      s.instances = own->Bytes().data() + offset;
+      s.bytes = own->Bytes().size() - offset;
+    }
+    return Record("SetStreamSource", {double(stream), double(offset), double(stride)});
+  }
+  HRESULT SetStreamSourceFreq(UINT stream, UINT setting) override {
+    (stream == 0 ? owner_.streams.geometryFreq : owner_.streams.instanceFreq) = setting;
+    return Record("SetStreamSourceFreq", {double(stream), double(setting)});
   }
   HRESULT Clear(DWORD count, const D3DRECT*, DWORD flags, D3DCOLOR color, float z,
                 DWORD stencil) override {

@@ -2,6 +2,7 @@
 // failure injection for the entry object, the device and individual files.
 #pragma once
 
+#include <cstddef>
 #include <set>
 #include <string>
 
@@ -17,7 +18,17 @@ class RecordingGraphics : public GraphicsBackend {
   bool failDirect3D = false;        // Direct3DCreate9 yields null
   bool failDevice = false;          // CreateDevice fails with a negative result
   std::set<std::string> failFiles;  // loads of these paths ('/' separators) fail
+  bool failVertexBuffers = false;   // CreateVertexBuffer fails
   int liveObjects = 0;              // objects handed out and not yet released to zero
+
+  // The device's instance stream, which the meshes' draws read.
+  struct Streams {
+    const unsigned char* instances = nullptr;  // stream 1's bytes from its offset on; null: none
+    std::size_t bytes = 0;                     // how many of them there are
+    UINT geometryFreq = 1;
+    UINT instanceFreq = 1;
+  };
+  Streams streams;
 };
 
 // Installs a RecordingGraphics for the lifetime of the guard and clears the log.

@@ -69,11 +69,8 @@ class SystemTest : public ::testing::Test {
     // The program opens its models and textures relative to the repository root.
     ASSERT_EQ(chdir(KZ_SOURCE_ROOT), 0);
     program_ = std::make_unique<LiveProgram>();
-    if (!program_->Ready())
-      GTEST_SKIP() << "no X display, window or OpenGL device";
-    Picture probe;
-    if (!program_->Capture(probe))
-      GTEST_SKIP() << "the window's picture cannot be read back from X";
+    if (const char* why = drive::Unusable(*program_))
+      GTEST_SKIP() << why;
   }
 
   void TearDown() override { program_.reset(); }

@@ -7,6 +7,15 @@
 
 namespace drive {
 
+const char* Unusable(harness::LiveProgram& program) {
+  if (!program.Ready())
+    return "no X display, window or OpenGL device";
+  harness::Picture probe;
+  if (!program.Capture(probe))
+    return "the window's picture cannot be read back from X";
+  return nullptr;
+}
+
 void Settle(harness::LiveProgram& program) {
   program.Frames(2, kFrameSeconds);
 }

@@ -13,6 +13,10 @@ namespace drive {
 // The frame time of the scripted frames, in seconds.
 inline constexpr float kFrameSeconds = 0.05f;
 
+// Why a test cannot run on `program`: no display, window or device, or no way to read its picture
+// back; null when it can.
+const char* Unusable(harness::LiveProgram& program);
+
 // Two short frames: the second is drawn with the view the first one's camera set.
 void Settle(harness::LiveProgram& program);
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "render/platform/d3dx9.h"
+#include "render/road_user_layout.h"
 
 namespace probe {
 namespace {
@@ -87,6 +88,49 @@ ScreenPoint Project(const CameraPose& pose, float x, float y, float z) {
   ScreenPoint point{(nx + 1.0) / 2.0 * kWidth, (1.0 - ny) / 2.0 * kHeight, focal / w, false};
   point.visible = point.x >= 0 && point.x < kWidth && point.y >= 0 && point.y < kHeight;
   return point;
+}
+
+ScreenBox RoadUserBox(const CameraPose& pose, const traffic::RoadUserView& user) {
+  const bool car = user.kind == traffic::UserKind::car;
+  // The car's wheel hubs and lamps stand a little out of its body; a walker swings and bobs.
+  const float side = car ? static_cast<float>(road_users::kCarWidth) / 2 + 0.06f : 0.4f;
+  const float along = car ? static_cast<float>(road_users::kCarLength) / 2 + 0.05f : 0.4f;
+  const float top = car ? static_cast<float>(road_users::kCarHeight)
+                        : static_cast<float>(road_users::kPedestrianHeight) + 0.1f;
+  const float s = std::sin(user.heading);
+  const float c = std::cos(user.heading);
+  const D3DXMATRIX both = ViewProjection(pose);
+  ScreenBox box;
+  double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+  int ahead = 0;
+  for (int corner = 0; corner < 8; ++corner) {
+    const float a = (corner & 1) != 0 ? side : -side;
+    const float b = (corner & 2) != 0 ? along : -along;
+    const float y = (corner & 4) != 0 ? top : 0.0f;
+    // Across (+x of the model) and along (+z, its heading), turned as the scene turns it.
+    const D3DXVECTOR3 at{user.x + a * c + b * s, y, user.z - a * s + b * c};
+    float w = 0.0f;
+    const D3DXVECTOR3 clip = Transform(at, both, w);
+    if (w <= kNear)
+      continue;
+    ++ahead;
+    const double px = (clip.x / w + 1.0) / 2.0 * kWidth;
+    const double py = (1.0 - clip.y / w) / 2.0 * kHeight;
+    x0 = std::min(x0, px);
+    x1 = std::max(x1, px);
+    y0 = std::min(y0, py);
+    y1 = std::max(y1, py);
+  }
+  box.seen = ahead == 8  ? ScreenBox::Seen::ahead
+             : ahead > 0 ? ScreenBox::Seen::across
+                         : ScreenBox::Seen::behind;
+  if (box.seen != ScreenBox::Seen::ahead)
+    return box;
+  box.x0 = std::clamp(static_cast<int>(std::floor(x0)) - 1, 0, kWidth);
+  box.y0 = std::clamp(static_cast<int>(std::floor(y0)) - 1, 0, kHeight);
+  box.x1 = std::clamp(static_cast<int>(std::ceil(x1)) + 1, 0, kWidth);
+  box.y1 = std::clamp(static_cast<int>(std::ceil(y1)) + 1, 0, kHeight);
+  return box;
 }
 
 namespace {

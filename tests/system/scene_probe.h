@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/harness/live_program.h"
+#include "traffic/RoadUserView.h"
 
 namespace probe {
 
@@ -33,6 +34,21 @@ struct ScreenPoint {
 
 // Projects the scene point (x, y, z) with the view and projection the camera sets for `pose`.
 ScreenPoint Project(const CameraPose& pose, float x, float y, float z);
+
+// Where a road user can appear on the screen: the pixel rectangle [x0, x1) x [y0, y1) around the
+// box it stands in, clipped to the screen.
+struct ScreenBox {
+  enum class Seen { behind, across, ahead };
+  Seen seen = Seen::behind;  // the box wholly behind the eye, across its plane, or wholly ahead
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+
+  int Area() const { return x1 > x0 && y1 > y0 ? (x1 - x0) * (y1 - y0) : 0; }
+  bool Contains(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+};
+
+// The screen rectangle of the box a road user of the scene's size stands in, with a pixel to
+// spare each way.
+ScreenBox RoadUserBox(const CameraPose& pose, const traffic::RoadUserView& user);
 
 // The kinds of light model and their lamps, top to bottom.
 enum class Kind { traffic, pedestrian };

@@ -1,6 +1,7 @@
 // Writes pictures of both light systems from their start cameras, in each signal state, with and
-// without the additional light models, as PPM files into the folder given on the command line.
-// With --marks it also writes copies with a cross at each projected lamp centre.
+// without the additional light models, and of both with traffic at the default demand, as PPM
+// files into the folder given on the command line. With --marks it also writes copies with a
+// cross at each projected lamp centre.
 #include <unistd.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 
 #include "app/CRender.h"
 #include "app/platform/keys.h"
+#include "app/run_options.h"
 #include "tests/system/drive.h"
 #include "tests/system/scene_probe.h"
 
@@ -196,6 +198,39 @@ void ShootCrossing(Shooter& shooter) {
   });
 }
 
+// The moments of the traffic pictures, in simulated seconds at the default demand and seed: at the
+// crossroads a queue waits at red on the near arm, its brake lights lit, while pedestrians cross.
+constexpr double kCrossroadsTrafficAt = 170.0;
+constexpr double kCrossingTrafficAt = 60.0;
+
+// A program of its own with traffic: the crossroads, with and without its plan, then the crossing.
+int ShootTraffic(const std::string& folder) {
+  ProgramOptions options;
+  options.traffic = true;
+  SetRunOptions(options);
+  harness::LiveProgram program;
+  if (!program.Ready())
+    return 0;
+  g_render->SetViolationReports(false);
+  Shooter shooter{program, folder, probe::kCrossroadsStart, {}, false};
+  // The first frames take the first step; after them every step is taken when it falls due.
+  drive::Settle(program);
+  drive::RunTo(program, kCrossroadsTrafficAt);
+  // A red-light runner opens the plan: the picture without it first.
+  if (g_render->get_planvisible())
+    program.Tap(kKeyT);
+  drive::Settle(program);
+  shooter.Write("crossroads_traffic");
+  shooter.ShootPlan("crossroads_traffic_plan", 0.0);
+  drive::Press(program, kKeyS);
+  drive::RunTo(program, g_render->get_simtime() + kCrossingTrafficAt);
+  if (g_render->get_planvisible())
+    program.Tap(kKeyT);
+  drive::Settle(program);
+  shooter.Write("crossing_traffic");
+  return shooter.written;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -212,16 +247,22 @@ int main(int argc, char** argv) {
   // The program opens its models and textures relative to the repository root.
   if (chdir(KZ_SOURCE_ROOT) != 0)
     return 1;
-  harness::LiveProgram program;
-  if (!program.Ready()) {
-    std::fprintf(stderr, "no display, window or device\n");
-    return 77;
-  }
-  Shooter crossroads{program, folder, probe::kCrossroadsStart, PlacesOf(probe::CrossroadsScene()),
+  int written = 0;
+  {
+    harness::LiveProgram program;
+    if (!program.Ready()) {
+      std::fprintf(stderr, "no display, window or device\n");
+      return 77;
+    }
+    Shooter crossroads{program, folder, probe::kCrossroadsStart, PlacesOf(probe::CrossroadsScene()),
+                       marks};
+    ShootCrossroads(crossroads);
+    Shooter crossing{program, folder, probe::kCrossingStart, PlacesOf(probe::CrossingScene()),
                      marks};
-  ShootCrossroads(crossroads);
-  Shooter crossing{program, folder, probe::kCrossingStart, PlacesOf(probe::CrossingScene()), marks};
-  ShootCrossing(crossing);
-  std::printf("%d pictures in %s\n", crossroads.written + crossing.written, folder.c_str());
+    ShootCrossing(crossing);
+    written = crossroads.written + crossing.written;
+  }
+  written += ShootTraffic(folder);
+  std::printf("%d pictures in %s\n", written, folder.c_str());
   return 0;
 }

@@ -13,8 +13,8 @@ struct Asset {
   std::string bytes;
 };
 
-// Builds all twelve files: models/street.x, models/traffic.x, models/ped.x and the nine JPEGs in
-// textures/. Returns false with a reason in `error` when an encoding fails.
+// Builds every file: the meshes of the street, the two lights and the two road users in models/
+// and their JPEGs in textures/. Returns false with a reason in `error` when an encoding fails.
 bool BuildAssets(std::vector<Asset>& assets, std::string& error);
 
 // Builds all files and writes them under `root`, creating models/ and textures/ as needed.

@@ -1,4 +1,4 @@
-// The three meshes of the scene: the street, the traffic light and the pedestrian light.
+// The meshes of the scene: the street, the traffic light, the pedestrian light and the road users.
 #pragma once
 
 #include "tools/assetgen/mesh.h"
@@ -14,5 +14,14 @@ MeshData BuildTrafficLightMesh();
 
 // A pedestrian light built like the traffic light, with a smaller two-lamp head.
 MeshData BuildPedLightMesh();
+
+// A car standing on the ground around the origin, front towards +z: body, cabin with its windows,
+// wheels in subset 0; headlights and rear lamps, which glow, in subset 1. Its texture coordinates
+// lie in the car texture's first skin.
+MeshData BuildCarMesh();
+
+// A pedestrian standing at the origin in mid-stride, facing +z, in the pedestrian texture's first
+// skin.
+MeshData BuildPedestrianMesh();
 
 }  // namespace assetgen

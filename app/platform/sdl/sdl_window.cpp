@@ -40,6 +40,7 @@ constexpr std::array<KeyMapping, SdlWindowBackend::kKeyCount> kKeys{{
     {kKeyR, SDL_SCANCODE_R},
     {kKeyS, SDL_SCANCODE_S},
     {kKeyT, SDL_SCANCODE_T},
+    {kKeyV, SDL_SCANCODE_V},
     {kKeyW, SDL_SCANCODE_W},
     {VK_NUMPAD0, SDL_SCANCODE_KP_0},
     {VK_ADD, SDL_SCANCODE_KP_PLUS},

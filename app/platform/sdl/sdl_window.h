@@ -15,7 +15,7 @@ union SDL_Event;
 class SdlWindowBackend : public WindowBackend {
  public:
   // How many virtual-key codes the backend maps to keys; every other code reads as up.
-  static constexpr std::size_t kKeyCount = 18;
+  static constexpr std::size_t kKeyCount = 19;
 
   // Call first in main, while the process has no other thread. A process started to show a
   // message box (see ShowMessageBox) shows it and gets back the status to end with. Any other gets

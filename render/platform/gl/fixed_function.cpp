@@ -3,20 +3,33 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 
 #include "render/platform/gl/shader_program.h"
 
 namespace gl_backend {
 namespace {
 
+// Attribute locations of an instance's world transform (four rows) and texture offset.
+constexpr GLuint kInstanceWorld = 3;
+constexpr GLuint kInstanceOffset = 7;
+
 // Per-vertex lighting in camera space: emissive + ambient + diffuse, clamped; light 0 only;
-// normals through the inverse transpose of world * view and deliberately not renormalised.
+// normals through the inverse transpose of world * view and deliberately not renormalised. An
+// instanced draw takes the world transform and a texture offset from each instance.
 constexpr const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aTexCoord;
+layout(location = 3) in vec4 aWorldRow0;
+layout(location = 4) in vec4 aWorldRow1;
+layout(location = 5) in vec4 aWorldRow2;
+layout(location = 6) in vec4 aWorldRow3;
+layout(location = 7) in vec2 aTexOffset;
 
 uniform mat4 uWorldView;
+uniform mat4 uView;
+uniform bool uInstanced;
 uniform mat4 uProjection;
 uniform mat3 uNormalMatrix;
 uniform bool uLighting;
@@ -38,16 +51,24 @@ out vec4 vColor;
 out vec2 vTexCoord;
 
 void main() {
-  vec4 eye = uWorldView * vec4(aPosition, 1.0);
+  mat4 worldView = uWorldView;
+  mat3 normalMatrix = uNormalMatrix;
+  vTexCoord = aTexCoord;
+  if (uInstanced) {
+    // A row-vector matrix's rows are the columns of the matrix GLSL multiplies with.
+    worldView = uView * mat4(aWorldRow0, aWorldRow1, aWorldRow2, aWorldRow3);
+    normalMatrix = transpose(inverse(mat3(worldView)));
+    vTexCoord += aTexOffset;
+  }
+  vec4 eye = worldView * vec4(aPosition, 1.0);
   vec4 clip = uProjection * eye;
   if (uRemapDepth) clip.z = 2.0 * clip.z - clip.w;
   gl_Position = clip;
-  vTexCoord = aTexCoord;
   if (!uLighting) {
     vColor = vec4(1.0);
     return;
   }
-  vec3 normal = uNormalMatrix * aNormal;
+  vec3 normal = normalMatrix * aNormal;
   vec3 ambient = uGlobalAmbient;
   vec3 diffuse = vec3(0.0);
   if (uLightEnabled) {
@@ -212,12 +233,16 @@ bool FixedFunctionPipeline::Init(bool clipControl, bool depthBuffer, std::string
 
 void FixedFunctionPipeline::FindUniforms() {
   const auto at = [this](const char* name) { return glGetUniformLocation(program_, name); };
-  uniforms_ = Uniforms{at("uWorldView"),        at("uProjection"),      at("uNormalMatrix"),
-                       at("uLighting"),         at("uMaterialDiffuse"), at("uMaterialAmbient"),
-                       at("uMaterialEmissive"), at("uGlobalAmbient"),   at("uLightEnabled"),
-                       at("uLightDirectional"), at("uLightPosition"),   at("uLightToward"),
-                       at("uLightDiffuse"),     at("uLightAmbient"),    at("uLightRange"),
-                       at("uLightAttenuation"), at("uRemapDepth"),      at("uTexture")};
+  uniforms_ = Uniforms{at("uWorldView"),        at("uView"),
+                       at("uInstanced"),        at("uProjection"),
+                       at("uNormalMatrix"),     at("uLighting"),
+                       at("uMaterialDiffuse"),  at("uMaterialAmbient"),
+                       at("uMaterialEmissive"), at("uGlobalAmbient"),
+                       at("uLightEnabled"),     at("uLightDirectional"),
+                       at("uLightPosition"),    at("uLightToward"),
+                       at("uLightDiffuse"),     at("uLightAmbient"),
+                       at("uLightRange"),       at("uLightAttenuation"),
+                       at("uRemapDepth"),       at("uTexture")};
 }
 
 bool FixedFunctionPipeline::SetRenderState(D3DRENDERSTATETYPE kind, DWORD value) {
@@ -354,8 +379,76 @@ bool FixedFunctionPipeline::SetTransform(D3DTRANSFORMSTATETYPE kind, const D3DMA
   return true;
 }
 
-void FixedFunctionPipeline::PrepareDraw() {
+void FixedFunctionPipeline::SetInstanceBuffer(GLuint buffer, UINT bytes, UINT offset) {
+  state_.streams.buffer = buffer;
+  state_.streams.bufferBytes = buffer != 0 ? bytes : 0;
+  state_.streams.offset = buffer != 0 ? offset : 0;
+}
+
+void FixedFunctionPipeline::ForgetInstanceBuffer(GLuint buffer) {
+  if (state_.streams.buffer == buffer)
+    SetInstanceBuffer(0, 0, 0);
+}
+
+bool FixedFunctionPipeline::SetStreamFrequency(UINT stream, UINT setting) {
+  const UINT count = setting & ~(D3DSTREAMSOURCE_INDEXEDDATA | D3DSTREAMSOURCE_INSTANCEDATA);
+  if (stream == 0 &&
+      (setting == 1 || (setting == (D3DSTREAMSOURCE_INDEXEDDATA | count) && count > 0))) {
+    state_.streams.geometryFreq = setting;
+    return true;
+  }
+  if (stream == 1 && (setting == 1 || setting == (D3DSTREAMSOURCE_INSTANCEDATA | 1))) {
+    state_.streams.instanceFreq = setting;
+    return true;
+  }
+  return false;
+}
+
+bool FixedFunctionPipeline::Instanced() const {
+  return (state_.streams.geometryFreq & D3DSTREAMSOURCE_INDEXEDDATA) != 0;
+}
+
+UINT FixedFunctionPipeline::InstancesReady() const {
+  const InstanceStreams& s = state_.streams;
+  const UINT wanted = s.geometryFreq & ~D3DSTREAMSOURCE_INDEXEDDATA;
+  if (s.buffer == 0 || s.instanceFreq != (D3DSTREAMSOURCE_INSTANCEDATA | 1) ||
+      s.offset > s.bufferBytes) {
+    return 0;
+  }
+  const UINT held = (s.bufferBytes - s.offset) / sizeof(InstanceVertex);
+  return wanted <= held ? wanted : 0;
+}
+
+void FixedFunctionPipeline::BindInstances() const {
+  const auto stride = static_cast<GLsizei>(sizeof(InstanceVertex));
+  const auto at = [&](std::size_t offset) {
+    return reinterpret_cast<const void*>(std::size_t{state_.streams.offset} + offset);
+  };
+  glBindBuffer(GL_ARRAY_BUFFER, state_.streams.buffer);
+  for (GLuint row = 0; row < 4; ++row) {
+    glEnableVertexAttribArray(kInstanceWorld + row);
+    glVertexAttribPointer(kInstanceWorld + row, 4, GL_FLOAT, GL_FALSE, stride,
+                          at(offsetof(InstanceVertex, world) + row * 4 * sizeof(float)));
+    glVertexAttribDivisor(kInstanceWorld + row, 1);
+  }
+  glEnableVertexAttribArray(kInstanceOffset);
+  glVertexAttribPointer(kInstanceOffset, 2, GL_FLOAT, GL_FALSE, stride,
+                        at(offsetof(InstanceVertex, du)));
+  glVertexAttribDivisor(kInstanceOffset, 1);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void FixedFunctionPipeline::UnbindInstances() {
+  for (GLuint location = kInstanceWorld; location <= kInstanceOffset; ++location)
+    glDisableVertexAttribArray(location);
+}
+
+void FixedFunctionPipeline::PrepareDraw(bool instanced) {
   glUseProgram(program_);
+  if (instanced != instanced_) {
+    glUniform1i(uniforms_.instanced, instanced ? 1 : 0);
+    instanced_ = instanced;
+  }
   if (state_.dirty & kDirtyTransforms)
     UploadTransforms();
   if (state_.dirty & kDirtyMaterial)
@@ -375,6 +468,7 @@ void FixedFunctionPipeline::UploadTransforms() {
   D3DXMatrixMultiply(&worldView, &state_.world, &state_.view);
   // Row-vector matrices stored row by row are the column-major transposes GLSL multiplies with.
   glUniformMatrix4fv(uniforms_.worldView, 1, GL_FALSE, &worldView.m[0][0]);
+  glUniformMatrix4fv(uniforms_.view, 1, GL_FALSE, &state_.view.m[0][0]);
   glUniformMatrix4fv(uniforms_.projection, 1, GL_FALSE, &state_.projection.m[0][0]);
   const std::array<float, 9> normal = NormalMatrix(worldView);
   glUniformMatrix3fv(uniforms_.normalMatrix, 1, GL_FALSE, normal.data());

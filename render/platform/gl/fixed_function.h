@@ -1,5 +1,6 @@
 // The fixed-function pipeline emulated with one shader pair: per-vertex lighting with light 0,
-// texture stage 0 modulating the lit colour, depth 0..1, and the render and sampler states.
+// texture stage 0 modulating the lit colour, depth 0..1, the render and sampler states, and
+// instancing from a second vertex stream.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -36,15 +37,34 @@ class FixedFunctionPipeline {
   // False for a transform kind this layer does not emulate.
   bool SetTransform(D3DTRANSFORMSTATETYPE kind, const D3DMATRIX& matrix);
   void SetSceneBegun(bool begun) { state_.sceneBegun = begun; }
+  // Stream 1's instance buffer of `bytes` bytes (0 unbinds), its first instance `offset` bytes in.
+  void SetInstanceBuffer(GLuint buffer, UINT bytes, UINT offset);
+  // Unbinds `buffer` if it is stream 1's, before its name is deleted.
+  void ForgetInstanceBuffer(GLuint buffer);
+  // False for a stream or a setting this layer does not emulate.
+  bool SetStreamFrequency(UINT stream, UINT setting);
+
+  // Whether mesh draws are instanced: stream 0 is read per instance.
+  bool Instanced() const;
+  // The instances an instanced draw draws: those stream 0's setting asks for, or 0 when stream 1
+  // is not set up to be read once per instance or its buffer holds fewer of them.
+  UINT InstancesReady() const;
 
   // Binds the program, uploads what changed since the last draw and binds the stage-0 texture and
-  // sampler. Allocates nothing.
-  void PrepareDraw();
+  // sampler; `instanced`: world transforms and texture offsets are taken per instance. Allocates
+  // nothing.
+  void PrepareDraw(bool instanced = false);
+  // Points the instance attributes of the bound vertex array at stream 1's buffer, one step per
+  // instance; UnbindInstances switches them off again.
+  void BindInstances() const;
+  static void UnbindInstances();
 
  private:
   // Uniform locations of the program.
   struct Uniforms {
     GLint worldView = -1;
+    GLint view = -1;
+    GLint instanced = -1;
     GLint projection = -1;
     GLint normalMatrix = -1;
     GLint lighting = -1;
@@ -75,9 +95,10 @@ class FixedFunctionPipeline {
 
   FixedFunctionState state_;
   Uniforms uniforms_;
-  GLuint program_ = 0;  // owned
-  GLuint white_ = 0;    // owned 1x1 white texture for draws without a texture
-  GLuint sampler_ = 0;  // owned sampler of stage 0
+  GLuint program_ = 0;      // owned
+  GLuint white_ = 0;        // owned 1x1 white texture for draws without a texture
+  GLuint sampler_ = 0;      // owned sampler of stage 0
+  bool instanced_ = false;  // what the program's instancing switch holds
 };
 
 }  // namespace gl_backend

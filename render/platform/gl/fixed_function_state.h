@@ -33,6 +33,15 @@ inline D3DLIGHT9 DefaultLight() {
   return light;
 }
 
+// The instances of the next mesh draw: stream 1's buffer and the frequencies of both streams.
+struct InstanceStreams {
+  GLuint buffer = 0;      // stream 1's buffer; 0: none bound
+  UINT bufferBytes = 0;   // its length
+  UINT offset = 0;        // bytes before the first instance
+  UINT geometryFreq = 1;  // stream 0's setting: 1, or D3DSTREAMSOURCE_INDEXEDDATA | instances
+  UINT instanceFreq = 1;  // stream 1's setting: 1, or D3DSTREAMSOURCE_INSTANCEDATA | 1
+};
+
 struct FixedFunctionState {
   bool depthTest = true;                     // D3DRS_ZENABLE: depth test and depth writes
   bool alphaBlend = false;                   // D3DRS_ALPHABLENDENABLE
@@ -52,6 +61,7 @@ struct FixedFunctionState {
   DWORD magFilter = D3DTEXF_POINT;           // D3DSAMP_MAGFILTER of stage 0
   DWORD mipFilter = D3DTEXF_NONE;            // D3DSAMP_MIPFILTER of stage 0
   bool sceneBegun = false;                   // between BeginScene and EndScene
+  InstanceStreams streams;                   // instancing: off while stream 0's setting is 1
   unsigned dirty = kDirtyAll;                // uniform groups to upload before the next draw
 };
 

@@ -11,6 +11,7 @@
 #include "render/platform/gl/gl_font.h"
 #include "render/platform/gl/gl_mesh.h"
 #include "render/platform/gl/gl_texture.h"
+#include "render/platform/gl/gl_vertex_buffer.h"
 
 namespace gl_backend {
 namespace {
@@ -234,6 +235,38 @@ HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void*
                      static_cast<std::size_t>(count) * 3, core_->backBufferWidth,
                      core_->backBufferHeight);
   return D3D_OK;
+}
+
+HRESULT GlDevice::CreateVertexBuffer(UINT length, DWORD, DWORD, D3DPOOL pool,
+                                     IDirect3DVertexBuffer9** buffer, HANDLE* sharedHandle) {
+  if (buffer == nullptr)
+    return D3DERR_INVALIDCALL;
+  *buffer = nullptr;
+  if (length == 0 || length > kMaxVertexBufferBytes || pool != D3DPOOL_DEFAULT ||
+      sharedHandle != nullptr) {
+    return D3DERR_INVALIDCALL;
+  }
+  *buffer = new GlVertexBuffer(core_, length);
+  return D3D_OK;
+}
+
+HRESULT GlDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* data, UINT offset,
+                                  UINT stride) {
+  if (stream != 1)
+    return D3DERR_INVALIDCALL;
+  if (data == nullptr) {
+    core_->pipeline.SetInstanceBuffer(0, 0, 0);
+    return D3D_OK;
+  }
+  auto* own = dynamic_cast<GlVertexBuffer*>(data);
+  if (own == nullptr || stride != sizeof(InstanceVertex))
+    return D3DERR_INVALIDCALL;
+  core_->pipeline.SetInstanceBuffer(own->Name(), own->Length(), offset);
+  return D3D_OK;
+}
+
+HRESULT GlDevice::SetStreamSourceFreq(UINT stream, UINT setting) {
+  return core_->pipeline.SetStreamFrequency(stream, setting) ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
 HRESULT GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,

@@ -18,6 +18,10 @@ namespace gl_backend {
 
 class AssetPrefetch;
 
+// The largest vertex buffer a device makes: ample for the instances of a scene, and a bound on
+// what one call can take.
+inline constexpr UINT kMaxVertexBufferBytes = UINT{16} << 20;
+
 class GlDevice : public RefCounted<DeviceBackend> {
  public:
   // Creates the context on `window`, sizes the window to the back buffer (full screen when
@@ -45,6 +49,13 @@ class GlDevice : public RefCounted<DeviceBackend> {
   // Triangle lists of D3DFVF_XYZRHW | D3DFVF_DIFFUSE vertices only.
   HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* vertices,
                           UINT stride) override;
+  // Up to kMaxVertexBufferBytes, in D3DPOOL_DEFAULT, without a shared handle.
+  HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                             IDirect3DVertexBuffer9** buffer, HANDLE* sharedHandle) override;
+  // Stream 1 and InstanceVertex data only; the buffer must come from this backend.
+  HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* data, UINT offset,
+                          UINT stride) override;
+  HRESULT SetStreamSourceFreq(UINT stream, UINT setting) override;
   HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
                 DWORD stencil) override;
   HRESULT BeginScene() override;

@@ -51,11 +51,23 @@ void MeshAsset::DrawSubset(DWORD attribId, FixedFunctionPipeline& pipeline) cons
   for (const MeshSubset& subset : subsets_) {
     if (subset.attribute != attribId)
       continue;
-    pipeline.PrepareDraw();
+    const bool instanced = pipeline.Instanced();
+    const UINT instances = instanced ? pipeline.InstancesReady() : 1;
+    if (instances == 0)
+      return;
+    pipeline.PrepareDraw(instanced);
     glBindVertexArray(vertexArray_);
-    const std::size_t offset = std::size_t{subset.first} * sizeof(std::uint32_t);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(subset.count), GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(offset));
+    const auto count = static_cast<GLsizei>(subset.count);
+    const auto* offset =
+        reinterpret_cast<const void*>(std::size_t{subset.first} * sizeof(std::uint32_t));
+    if (instanced) {
+      pipeline.BindInstances();
+      glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, offset,
+                              static_cast<GLsizei>(instances));
+      FixedFunctionPipeline::UnbindInstances();
+    } else {
+      glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, offset);
+    }
     glBindVertexArray(0);
     break;
   }

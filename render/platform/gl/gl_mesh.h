@@ -26,8 +26,8 @@ class MeshAsset : public AssetCache::Asset {
   MeshAsset(const MeshAsset&) = delete;
   MeshAsset& operator=(const MeshAsset&) = delete;
 
-  // Draws the triangles of attribute `attribId` with the pipeline's current state; a subset
-  // without triangles draws nothing.
+  // Draws the triangles of attribute `attribId` with the pipeline's current state, once per
+  // instance while instancing; a subset without triangles draws nothing.
   void DrawSubset(DWORD attribId, FixedFunctionPipeline& pipeline) const;
   // Bytes of both buffers.
   std::size_t Bytes() const { return bytes_; }

@@ -2,6 +2,8 @@
 // fresh objects.
 #include "render/platform/null/null_graphics.h"
 
+#include <vector>
+
 #include "render/platform/ref_counted.h"
 #include "render/platform/silent_device.h"
 
@@ -41,6 +43,22 @@ class NullFont : public Counted<ID3DXFont> {
   INT DrawTextA(ID3DXSprite*, LPCSTR, INT, RECT*, DWORD, D3DCOLOR) override { return 0; }
 };
 
+// Memory to write into and nothing more; every buffer is its own, made once by its owner.
+class NullVertexBuffer : public RefCounted<IDirect3DVertexBuffer9> {
+ public:
+  explicit NullVertexBuffer(UINT length) : bytes_(length) {}
+  HRESULT Lock(UINT offset, UINT size, void** data, DWORD) override {
+    if (data == nullptr || offset > bytes_.size() || size > bytes_.size() - offset)
+      return D3DERR_INVALIDCALL;
+    *data = bytes_.data() + offset;
+    return D3D_OK;
+  }
+  HRESULT Unlock() override { return D3D_OK; }
+
+ private:
+  std::vector<unsigned char> bytes_;
+};
+
 // The shared object of `Object`, or a fresh one.
 template <typename Object>
 Object* Make(Objects objects) {
@@ -61,6 +79,11 @@ class NullDevice : public Counted<SilentDevice> {
   }
   HRESULT CreateFont(const FontDesc&, ID3DXFont** out) override {
     *out = Make<NullFont>(objects_);
+    return D3D_OK;
+  }
+  HRESULT CreateVertexBuffer(UINT length, DWORD, DWORD, D3DPOOL, IDirect3DVertexBuffer9** out,
+                             HANDLE*) override {
+    *out = new NullVertexBuffer(length);
     return D3D_OK;
   }
 };

@@ -10,7 +10,7 @@ namespace nullgfx {
 // How the backend hands out its objects.
 enum class Objects {
   // One device, mesh, texture and font for the whole process: loading and drawing allocate
-  // nothing and releasing frees nothing.
+  // nothing and releasing frees nothing. Vertex buffers are each their own, as their memory is.
   shared,
   // A new heap object for every device, mesh, texture and font, destroyed at its last Release as
   // the real backend's are: for measuring memory across many loads.

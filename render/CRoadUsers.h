@@ -1,0 +1,59 @@
+// The road users in the scene: cars and pedestrians drawn where the traffic puts them, each kind
+// in one instanced draw however many there are, and the hint line that names the key hiding them.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <span>
+
+#include "render/SceneFrame.h"
+#include "render/platform/d3dx9.h"
+#include "traffic/RoadUserView.h"
+
+class CText;
+
+class CRoadUsers : public scene::SceneLayer {
+ public:
+  // Loads the car and pedestrian models and textures and makes the instance buffer on `device`,
+  // and the hint's font for a screen of `width` x `height`. A load that fails leaves that kind
+  // undrawn.
+  CRoadUsers(IDirect3DDevice9* device, int width, int height);
+  // Releases what the constructor made; never the device.
+  ~CRoadUsers() override;
+  CRoadUsers(const CRoadUsers&) = delete;
+  CRoadUsers& operator=(const CRoadUsers&) = delete;
+
+  // The road users the following draws show, observed: the list must outlive those draws.
+  void SetUsers(std::span<const traffic::RoadUserView> users) { shown = users; }
+  // Draws the road users with the device's current view, projection and light, then the hint.
+  // Leaves the render states and the streams as it found them; allocates nothing.
+  void Draw() override;
+
+  // Road users one draw takes; more are drawn in further draws of as many.
+  static constexpr std::size_t kBatch = 512;
+
+ private:
+  // A model kind: its mesh and texture, its subsets (all but the first glow: drawn unlit) and
+  // the faces left unfilled.
+  struct Model {
+    ID3DXMesh* mesh = nullptr;             // owned
+    IDirect3DTexture9* texture = nullptr;  // owned
+    DWORD subsets = 1;
+    DWORD cull = D3DCULL_NONE;
+  };
+
+  void Load(Model& model, const char* meshfile, const char* texturefile, DWORD subsets, DWORD cull);
+  static void Unload(Model& model);
+  // Draws every road user of `kind` with `model`, kBatch at a time.
+  void DrawKind(traffic::UserKind kind, const Model& model);
+  // Writes the instances of `kind` from the `skip`th on into the buffer, at most kBatch; returns
+  // how many.
+  UINT Fill(traffic::UserKind kind, std::size_t skip);
+
+  IDirect3DDevice9* device = nullptr;
+  Model car;
+  Model pedestrian;
+  IDirect3DVertexBuffer9* instances = nullptr;  // owned; kBatch instances
+  std::unique_ptr<CText> hint;
+  std::span<const traffic::RoadUserView> shown;
+};
