@@ -34,7 +34,7 @@ struct Text {
   float x = 0.0f;
   float y = 0.0f;
   std::uint32_t argb = 0;
-  std::array<char, 96> chars{};
+  std::array<char, 192> chars{};  // a title with a program name of 64 characters fits
 };
 
 // What a plan draws, in drawing order: polygons first, texts over them. Cleared and refilled for

@@ -372,6 +372,12 @@ const Norm* FindNorm(std::string_view id) {
   return nullptr;
 }
 
+const Norm* NormFor(const SignalProgram* program, const Norm* asked) {
+  if (asked != nullptr || program == nullptr || program->norm.empty())
+    return asked;
+  return FindNorm(program->norm);
+}
+
 std::string NormIds(const char* separator) {
   std::string ids;
   for (const Norm& norm : kNorms)

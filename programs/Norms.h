@@ -61,6 +61,9 @@ struct Norm {
 std::span<const Norm> Norms();
 // The norm with this id, or null.
 const Norm* FindNorm(std::string_view id);
+// The norm a program's timing is held against: `asked` when given, else the one `program` claims
+// (null when neither names one).
+const Norm* NormFor(const SignalProgram* program, const Norm* asked);
 // The ids joined with `separator`, e.g. "de|uk|us".
 std::string NormIds(const char* separator);
 

@@ -237,4 +237,20 @@ bool PlanRecording::Write(double end, const std::string& extension, std::FILE* f
   return true;
 }
 
+std::vector<plan::IntergreenMark> CycleMarks(const programs::Cycle& cycle,
+                                             const programs::Norm* norm, double speedLimit) {
+  std::vector<plan::IntergreenMark> marks = plan::IntergreensOf(cycle);
+  if (norm == nullptr)
+    return marks;
+  const programs::NormReport report = programs::CheckCycle(cycle, *norm, speedLimit);
+  for (plan::IntergreenMark& mark : marks) {
+    for (const programs::IntergreenCheck& check : report.intergreens) {
+      if (check.clearing == mark.clearing && check.entering == mark.entering &&
+          check.required > 0.0)
+        mark.required = check.required;
+    }
+  }
+  return marks;
+}
+
 }  // namespace headless

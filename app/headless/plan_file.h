@@ -14,6 +14,7 @@
 #include "control/SafetyRules.h"
 #include "control/SignalCycle.h"
 #include "plan/PlanLayout.h"
+#include "programs/Norms.h"
 
 namespace headless {
 
@@ -78,5 +79,10 @@ class PlanRecording {
   };
   std::vector<CycleView> cycles_;
 };
+
+// The intergreens `cycle` gives between conflicting heads, each with what `norm` asks of it at
+// `speedLimit` km/h when there is a norm and the junction's geometry asks one.
+std::vector<plan::IntergreenMark> CycleMarks(const programs::Cycle& cycle,
+                                             const programs::Norm* norm, double speedLimit);
 
 }  // namespace headless

@@ -16,6 +16,7 @@
 #include "app/headless/screenshot.h"
 #include "app/headless/traffic_report.h"
 #include "app/run_options.h"
+#include "programs/Norms.h"
 
 namespace headless {
 namespace {
@@ -91,18 +92,20 @@ std::string Title(const ProgramOptions& options) {
   return OwnTiming(program) ? text + (", program " + programs::NameWithNorm(*program)) : text;
 }
 
-// One cycle of every junction the run's program times with its own timing, below the run's plan.
-void AddCycles(PlanRecording& plan) {
+// One cycle of every junction the run's program times with its own timing, below the run's plan;
+// its intergreens are marked against what the norm asks (`--norm`, else the program's own).
+void AddCycles(PlanRecording& plan, const ProgramOptions& options) {
   const programs::SignalProgram* program = RunProgram();
   if (!OwnTiming(program))
     return;
+  const programs::Norm* norm = programs::NormFor(program, programs::FindNorm(options.norm));
   for (const junction::Kind kind : junction::kKinds) {
     if (!programs::OwnTiming(*program, kind))
       continue;
     const programs::Cycle cycle = sim::TypeOf(kind).cycle(*program);
     char length[32];
     std::snprintf(length, sizeof length, ": %g s", cycle.length);
-    plan.AddCycle(cycle, plan::IntergreensOf(cycle),
+    plan.AddCycle(cycle, CycleMarks(cycle, norm, program->speedLimit),
                   "Cycle of " + programs::NameWithNorm(*program) + " at the " +
                       junction::Describe(kind).title + length);
   }
@@ -352,7 +355,7 @@ int RunRecorder(const ProgramOptions& unsorted, const sim::ControllerMakers& mak
   if (outputs.plan != nullptr)
     plan = std::make_unique<PlanRecording>(options.seconds, Title(options));
   if (plan != nullptr)
-    AddCycles(*plan);
+    AddCycles(*plan, options);
   HistoryReader reader(outputs.trace.get(), plan.get());
   reader.Header();
   const bool ran = RunFrames(options, program, reader, camera.get(), outputs);

@@ -464,13 +464,6 @@ SystemReport Explore(junction::Kind kind, const Explored& explored) {
 
 namespace {
 
-// The norm the timing is held against: the one asked for, else the one the program claims.
-const programs::Norm* NormFor(const programs::SignalProgram* program, const programs::Norm* asked) {
-  if (asked != nullptr || program == nullptr || program->norm.empty())
-    return asked;
-  return programs::FindNorm(program->norm);
-}
-
 // What is checked, in one line before the junctions' reports.
 void WriteSubject(std::ostream& out, const programs::SignalProgram* program,
                   const programs::SignalProgram& timing, const programs::Norm* norm) {
@@ -493,7 +486,7 @@ void WriteSubject(std::ostream& out, const programs::SignalProgram* program,
 int RunVerify(std::ostream& out, const Explored& explored, const programs::Norm* asked) {
   const programs::SignalProgram* program = explored.program;
   const programs::SignalProgram timing = program != nullptr ? *program : programs::ClassicProgram();
-  const programs::Norm* norm = NormFor(program, asked);
+  const programs::Norm* norm = programs::NormFor(program, asked);
   WriteSubject(out, program, timing, norm);
   std::size_t violations = 0;
   std::size_t failures = 0;

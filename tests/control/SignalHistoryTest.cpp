@@ -296,8 +296,12 @@ TEST(SignalPlanLayout, ACycleShowsEachGreenFromStartToEndAndEachIntergreen) {
   in.width = 1200.0f;
   in.cycle = &cycle;
   in.intergreens = marks;
-  in.title = "Cycle";
+  // As long as the recorder makes one: the longest name a program may have, and its norm.
+  const std::string title =
+      "Cycle of " + std::string(64, 'n') + " (norm de, 50 km/h) at the pedestrian crossing: 32 s";
+  in.title = title.c_str();
   plan::LayOutCycle(in, drawing);
+  EXPECT_TRUE(HasText(drawing, title.c_str()));
   // Greens: east-west 1 to 13, its pedestrians 0 to 8, north-south 18 to 27, its pedestrians
   // 18 to 27.
   for (const char* time : {"1", "13", "0", "8", "18", "27"})

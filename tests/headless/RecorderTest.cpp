@@ -10,6 +10,7 @@
 #include <libxml/tree.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,10 +22,13 @@
 #include <string>
 #include <vector>
 
+#include "app/headless/plan_file.h"
 #include "app/headless/recorder.h"
 #include "app/run_options.h"
+#include "sim/Junctions.h"
 #include "tests/headless/run_program.h"
 #include "tests/support/broken_crossroads.h"
+#include "tests/support/presets.h"
 #include "tests/system/scene_probe.h"
 
 namespace {
@@ -426,6 +430,32 @@ TEST(Recorder, AProgramsPlanAddsOneCycleOfEachJunctionItTimes) {
   const harness::Picture cycle = ReadPng(options.plan);
   EXPECT_EQ(cycle.width, plain.width);
   EXPECT_GT(cycle.height, plain.height + 4 * 70);
+}
+
+// The cycle view marks each intergreen against the norm: the classic timing's fall short of the
+// German norm somewhere at each junction, de-50's never do, and without a norm none is asked.
+TEST(Recorder, TheCyclesIntergreensAreMarkedAgainstTheNorm) {
+  const programs::Norm* de = programs::FindNorm("de");
+  ASSERT_NE(de, nullptr);
+  const programs::SignalProgram classic = programs::ClassicProgram();
+  const programs::SignalProgram de50 = shipped::Read("de-50");
+  for (const junction::Kind kind : junction::kKinds) {
+    SCOPED_TRACE(junction::Describe(kind).id);
+    const programs::Cycle classicCycle = sim::TypeOf(kind).cycle(classic);
+    for (const plan::IntergreenMark& mark : headless::CycleMarks(classicCycle, nullptr, 50.0))
+      EXPECT_LT(mark.required, 0.0);
+    const std::vector<plan::IntergreenMark> shortOnes =
+        headless::CycleMarks(classicCycle, de, 50.0);
+    EXPECT_TRUE(std::any_of(shortOnes.begin(), shortOnes.end(), [](const plan::IntergreenMark& m) {
+      return m.length + 1e-9 < m.required;
+    }));
+    const std::vector<plan::IntergreenMark> marks =
+        headless::CycleMarks(sim::TypeOf(kind).cycle(de50), de, de50.speedLimit);
+    EXPECT_TRUE(std::any_of(marks.begin(), marks.end(),
+                            [](const plan::IntergreenMark& m) { return m.required > 0.0; }));
+    for (const plan::IntergreenMark& mark : marks)
+      EXPECT_GE(mark.length + 1e-9, mark.required) << mark.clearing << " to " << mark.entering;
+  }
 }
 
 TEST(Recorder, TheClassicProgramRecordsTheSameBytesAsNone) {
