@@ -28,12 +28,18 @@ D3DLIGHT9 C3DStreet::SceneLight() {
   return light;
 }
 
-void C3DStreet::Show() {
+void C3DStreet::Light() {
   if (device == nullptr)
     return;
   const D3DLIGHT9 light = SceneLight();
   device->SetLight(0, &light);
   device->LightEnable(0, TRUE);
+}
+
+void C3DStreet::Show() {
+  if (device == nullptr)
+    return;
+  Light();
   device->SetTexture(0, texture);
   D3DXMATRIX scaling;
   D3DXMATRIX translation;

@@ -16,6 +16,8 @@ class C3DStreet {
   // Sets light 0 (white point light at (0, 3, 0)) and switches it on, binds the street texture and
   // draws the mesh scaled by (4, 2, 4) and moved to (x, 0, z).
   void Show();
+  // Sets light 0 and switches it on, as Show() does, for what is drawn before the street.
+  void Light();
 
  private:
   // Light 0 of the scene.

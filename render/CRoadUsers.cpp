@@ -95,6 +95,9 @@ void CRoadUsers::Draw() {
     device->SetStreamSourceFreq(1, 1);
     device->SetStreamSource(1, nullptr, 0, 0);
   }
+}
+
+void CRoadUsers::DrawOverStreet() {
   hint->Show();
 }
 

@@ -25,9 +25,11 @@ class CRoadUsers : public scene::SceneLayer {
 
   // The road users the following draws show, observed: the list must outlive those draws.
   void SetUsers(std::span<const traffic::RoadUserView> users) { shown = users; }
-  // Draws the road users with the device's current view, projection and light, then the hint.
-  // Leaves the render states and the streams as it found them; allocates nothing.
+  // Draws the road users with the device's current view, projection and light. Leaves the render
+  // states and the streams as it found them; allocates nothing.
   void Draw() override;
+  // Draws the hint line.
+  void DrawOverStreet() override;
 
   // Road users one draw takes; more are drawn in further draws of as many.
   static constexpr std::size_t kBatch = 512;

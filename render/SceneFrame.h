@@ -41,17 +41,19 @@ void WalkCamera(CCamera& camera, float time);
 // Draws the renderer's signal plan over the finished scene while it is shown.
 void DrawOverlay();
 
-// Something a display draws into its scene besides its own models: after the street, under the
-// scene's light, camera and depth, before the help text.
+// Something a display draws into its scene besides its own models: opaque, under the scene's
+// light, camera and depth, before the street (so that the street's pixels it hides are not
+// shaded); and then over the street, before the help text.
 class SceneLayer {
  public:
   virtual ~SceneLayer() = default;
   virtual void Draw() = 0;
+  virtual void DrawOverStreet() = 0;
 };
 
-// Clears, draws the models (`drawModels()`), the street, `layer` (when there is one), the help
-// text and the signal plan, sets the camera's view for the next frame, and presents. Without a
-// device nothing is drawn.
+// Clears, draws the models (`drawModels()`), `layer` (when there is one), the street, what `layer`
+// draws over it, the help text and the signal plan, sets the camera's view for the next frame, and
+// presents. Without a device nothing is drawn.
 template <typename DrawModels>
 void DrawFrame(IDirect3DDevice9* device, C3DStreet& street, CText& text, CCamera& camera,
                SceneLayer* layer, DrawModels&& drawModels) {
@@ -60,9 +62,13 @@ void DrawFrame(IDirect3DDevice9* device, C3DStreet& street, CText& text, CCamera
   device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
   device->BeginScene();
   drawModels();
+  if (layer != nullptr) {
+    street.Light();
+    layer->Draw();
+  }
   street.Show();
   if (layer != nullptr)
-    layer->Draw();
+    layer->DrawOverStreet();
   text.Show();
   DrawOverlay();
   // Last: the picture follows the camera keys one frame late.

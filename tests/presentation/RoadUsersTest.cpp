@@ -190,6 +190,8 @@ TEST_F(RoadUsersTest, DrawsTheHintUnderTheHelpTextAndNoMeshWithoutRoadUsers) {
   users.Draw();
   EXPECT_EQ(fake::Log().Count("DrawSubset"), 0u);
   EXPECT_EQ(fake::Log().Count("SetStreamSourceFreq"), 0u);
+  EXPECT_EQ(fake::Log().Count("DrawText"), 0u);
+  users.DrawOverStreet();
   const std::vector<fake::Call> texts = fake::Log().Named("DrawText");
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0].text, "v - show/hide traffic");
@@ -215,6 +217,7 @@ TEST_F(RoadUsersTest, WhatFailedToLoadIsLeftOutAndTheRestDrawn) {
     users.SetUsers(shown);
     fake::Log().Clear();
     users.Draw();
+    users.DrawOverStreet();
     EXPECT_EQ(fake::Log().Count("DrawSubset"), c.draws) << c.failing;
     EXPECT_EQ(fake::Log().Count("DrawText"), 1u) << c.failing;
   }

@@ -1,5 +1,6 @@
-// The road users in the renderer's frame: drawn only with traffic on, after the street and before
-// the help text and the plan panel, all of the running junction's in one draw per kind; V hides and
+// The road users in the renderer's frame: drawn only with traffic on, under the scene's light
+// before the street (which they hide) and their hint after it, before the help text and the plan
+// panel, all of the running junction's in one draw per kind; V hides and
 // shows them while the traffic goes on; the plan panel shows the queues.
 #include <gtest/gtest.h>
 
@@ -81,7 +82,7 @@ class TrafficSceneTest : public shelltest::RendererTest {
   std::unique_ptr<shelltest::ScopedRunOptions> options_;
 };
 
-TEST_F(TrafficSceneTest, RoadUsersAreDrawnAfterTheStreetBeforeTheTextsAndThePlan) {
+TEST_F(TrafficSceneTest, RoadUsersAreDrawnLitBeforeTheStreetTheirHintAfterItThenTheTextsAndPlan) {
   ASSERT_TRUE(RunUntilBothKinds());
   Frame(0.1f, {kKeyT});
   fake::Log().Clear();
@@ -93,21 +94,26 @@ TEST_F(TrafficSceneTest, RoadUsersAreDrawnAfterTheStreetBeforeTheTextsAndThePlan
   EXPECT_EQ(draws[2].instances.size(), Count(traffic::UserKind::pedestrian));
   std::vector<std::string> order;
   for (const fake::Call& c : fake::Log().Calls()) {
-    if (c.name == "DrawSubset" && c.file == "models/street.x")
+    if (c.name == "LightEnable" && order.empty())
+      order.push_back("light");
+    else if (c.name == "DrawSubset" && c.file == "models/street.x")
       order.push_back("street");
     else if (c.name == "DrawSubset" && c.file == "models/car.x")
       order.push_back("car");
+    else if (c.name == "DrawText" && c.text.rfind(kHint, 0) == 0)
+      order.push_back("hint");
     else if (c.name == "DrawText" && c.text.rfind("SYSTEM", 0) == 0)
       order.push_back("help");
     else if (c.name == "DrawPrimitiveUP")
       order.push_back("plan");
   }
   const std::size_t car = IndexOf(order, "car");
-  EXPECT_LT(IndexOf(order, "street"), car);
-  EXPECT_LT(car, IndexOf(order, "help"));
+  EXPECT_EQ(IndexOf(order, "light"), 0u);
+  EXPECT_LT(car, IndexOf(order, "street"));
+  EXPECT_LT(IndexOf(order, "street"), IndexOf(order, "hint"));
+  EXPECT_LT(IndexOf(order, "hint"), IndexOf(order, "help"));
   EXPECT_LT(IndexOf(order, "help"), IndexOf(order, "plan"));
   EXPECT_LT(IndexOf(order, "plan"), order.size());
-  EXPECT_TRUE(DrewText(kHint));
   // The cars' rows of the plan show the vehicles waiting at each approach.
   EXPECT_TRUE(DrewText("queue NB "));
   EXPECT_TRUE(DrewText("queue EB "));
