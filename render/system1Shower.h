@@ -20,7 +20,7 @@ class system1Shower : public Shower {
  public:
   // Creates the street at (0, 22), the overlay, both light models and the camera; sets the help
   // text.
-  // `layer` (observed, may be null) is drawn into every frame after the street.
+  // `layer` (observed, may be null) is drawn into every frame, before and over the street.
   system1Shower(IDirect3DDevice9* device, int width, int height,
                 scene::SceneLayer* layer = nullptr);
   ~system1Shower() override;

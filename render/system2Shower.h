@@ -20,7 +20,7 @@ class system2Shower : public Shower {
  public:
   // Creates the street at (0, 0), the four light models, the camera and the overlay; sets the help
   // text.
-  // `layer` (observed, may be null) is drawn into every frame after the street.
+  // `layer` (observed, may be null) is drawn into every frame, before and over the street.
   system2Shower(IDirect3DDevice9* device, int width, int height,
                 scene::SceneLayer* layer = nullptr);
   ~system2Shower() override;
