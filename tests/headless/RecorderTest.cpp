@@ -29,6 +29,7 @@
 #include "tests/headless/run_program.h"
 #include "tests/support/broken_crossroads.h"
 #include "tests/support/presets.h"
+#include "tests/support/shell.h"
 #include "tests/system/scene_probe.h"
 
 namespace {
@@ -251,7 +252,7 @@ TEST(Recorder, WithTrafficTheSameInputsGiveTheSameRoadUsersAndAJsonSummary) {
       "    assert a[\"vehicles\"] > 0 and a[\"queue_95_m\"] >= a[\"queue_95_vehicles\"]\n"
       "' " +
       folder / "s1.json";
-  EXPECT_EQ(std::system(check.c_str()), 0) << summary;
+  EXPECT_EQ(shell::Run(check), 0) << summary;
 }
 
 // A fill colour as cairo writes it: "fill:rgb(r%,g%,b%)".

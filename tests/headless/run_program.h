@@ -1,7 +1,6 @@
 // Runs the real program in a shell from the repository root, as a user would.
 #pragma once
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "tests/support/shell.h"
 
 namespace run {
 
@@ -24,7 +25,7 @@ inline int Program(const std::string& arguments, const std::string& environment 
   const std::string command = "cd '" KZ_SOURCE_ROOT "' && " + environment + " '" KZ_PROGRAM "' " +
                               arguments + " >/dev/null" +
                               (err != nullptr ? " 2>'" + errFile + "'" : std::string());
-  const int status = std::system(command.c_str());
+  const int status = shell::Run(command);
   if (err != nullptr) {
     std::ifstream in(errFile);
     std::ostringstream text;
@@ -32,7 +33,7 @@ inline int Program(const std::string& arguments, const std::string& environment 
     *err = text.str();
     std::remove(errFile.c_str());
   }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return status;
 }
 
 }  // namespace run

@@ -17,6 +17,7 @@
 #include "app/platform/sdl/sdl_window.h"
 #include "app/platform/win32.h"
 #include "tests/support/fork_watch.h"
+#include "tests/support/shell.h"
 #include "tests/window/x11_probe.h"
 
 namespace {
@@ -62,7 +63,7 @@ bool HaveDisplay() {
 
 // Runs xdotool with the arguments; true when it succeeded.
 bool Xdotool(const std::string& args) {
-  return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
+  return shell::Run("xdotool " + args + " >/dev/null 2>&1") == 0;
 }
 
 // Polls `done` until it holds or patience runs out.
@@ -284,15 +285,15 @@ TEST_F(SdlBackend, MessageBoxIsModalUntilReturnOrEscapeCloseIt) {
                               "xdotool windowfocus --sync $box key Return; exit 2; fi; "
                               "sleep 0.1; done; xdotool key " +
                               key;
-    FILE* dismisser = popen(press.c_str(), "r");
-    ASSERT_NE(dismisser, nullptr);
+    const pid_t dismisser = shell::Start(press);
+    ASSERT_GT(dismisser, 0);
     const int forks = fork_watch::ForksSoFar();
     ::testing::internal::CaptureStderr();
     const int result = MessageBoxA(nullptr, "Lampenkombination unmoeglich", "Fehler", MB_OK);
     const std::string err = ::testing::internal::GetCapturedStderr();
-    const int dismissed = pclose(dismisser);
-    EXPECT_NE(dismissed, 1 << 8) << "no box titled Fehler appeared";
-    EXPECT_NE(dismissed, 2 << 8) << "the box never had the keyboard focus";
+    const int dismissed = shell::Wait(dismisser);
+    EXPECT_NE(dismissed, 1) << "no box titled Fehler appeared";
+    EXPECT_NE(dismissed, 2) << "the box never had the keyboard focus";
     EXPECT_EQ(dismissed, 0);
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(err, "");
