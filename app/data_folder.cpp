@@ -63,8 +63,8 @@ std::string WorkingDirectory() {
 std::vector<DataPlace> DataPlaces(const std::string& option, const char* environment) {
   const fs::path programFolder = ProgramFolder();
   return {
-      {option, "--data"},
-      {environment != nullptr ? environment : "", "KREUZVIA_DATA"},
+      {option, "--data", true},
+      {environment != nullptr ? environment : "", "KREUZVIA_DATA", true},
       {WorkingDirectory(), "the working directory"},
       {SourceTreeFor(programFolder), "the source tree"},
       {InstalledFor(programFolder), "the installed data"},
@@ -77,10 +77,32 @@ bool HoldsData(const std::string& folder) {
          fs::is_directory(fs::path(folder) / "textures", ec);
 }
 
+namespace {
+
+// What `folder` lacks of the data, e.g. "has no textures/"; empty when it holds both.
+std::string Lacking(const std::string& folder) {
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec))
+    return "is no folder";
+  const bool models = fs::is_directory(fs::path(folder) / "models", ec);
+  const bool textures = fs::is_directory(fs::path(folder) / "textures", ec);
+  if (models && textures)
+    return {};
+  if (!models && !textures)
+    return "has no models/ and no textures/";
+  return models ? "has no textures/" : "has no models/";
+}
+
+}  // namespace
+
 std::optional<std::size_t> FindData(const std::vector<DataPlace>& places, std::ostream& err) {
   for (std::size_t i = 0; i < places.size(); ++i) {
     if (HoldsData(places[i].folder))
       return i;
+    if (places[i].named && !places[i].folder.empty()) {
+      err << "kreuzvia: " << places[i].what << " \"" << places[i].folder << "\" "
+          << Lacking(places[i].folder) << "; looking further\n";
+    }
   }
   err << "kreuzvia: no models/ and textures/ found; looked in";
   const char* separator = " ";

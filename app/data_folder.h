@@ -14,6 +14,7 @@
 struct DataPlace {
   std::string folder;  // empty when this place is not given (no option, no variable)
   std::string what;    // how the user knows the place, e.g. "--data" or "the working directory"
+  bool named = false;  // named by the user (--data, KREUZVIA_DATA) rather than looked at anyway
 };
 
 // The places in the order they are looked at: the --data folder `option`, the KREUZVIA_DATA
@@ -24,8 +25,9 @@ std::vector<DataPlace> DataPlaces(const std::string& option, const char* environ
 // Whether `folder` holds both a models/ and a textures/ folder.
 bool HoldsData(const std::string& folder);
 
-// The index of the first place that holds the data. When none does, writes one line to `err`
-// naming every place looked at, and returns nothing.
+// The index of the first place that holds the data. Each place the user named that does not hold
+// it gets one line on `err` saying what it lacks before the search goes on. When none does, writes
+// one line to `err` naming every place looked at, and returns nothing.
 std::optional<std::size_t> FindData(const std::vector<DataPlace>& places, std::ostream& err);
 
 // The folder the loaders should read relative file names from, for the --data folder `option`

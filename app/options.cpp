@@ -4,16 +4,24 @@
 
 #include <CLI/CLI.hpp>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <iomanip>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <sstream>
 #include <string_view>
+#include <system_error>
+#include <utility>
 
 #include "app/usage.h"
 #include "programs/Norms.h"
@@ -177,15 +185,20 @@ CLI::Validator Within(double low, double high, bool withLow) {
       "", "");
 }
 
-// A check that the option is a whole number from 0, in digits only (the unsigned conversion would
-// take "-3" for a huge number).
+// A check that the option is a whole number from 0 to 2^64 - 1, in digits only (the unsigned
+// conversion would take "-3" for a huge number).
 CLI::Validator WholeNumber() {
   return CLI::Validator(
       [](const std::string& text) -> std::string {
         const std::string_view digits = Trimmed(text);
-        const bool ok = !digits.empty() && digits.size() <= 19 &&
+        std::uint64_t value = 0;
+        const char* end = digits.data() + digits.size();
+        const auto [stop, error] = std::from_chars(digits.data(), end, value);
+        const bool ok = !digits.empty() && error == std::errc() && stop == end &&
                         digits.find_first_not_of("0123456789") == std::string_view::npos;
-        return ok ? std::string() : "expected a whole number from 0 to 9999999999999999999";
+        return ok ? std::string()
+                  : "expected a whole number from 0 to " +
+                        std::to_string(std::numeric_limits<std::uint64_t>::max());
       },
       "", "");
 }
@@ -315,7 +328,20 @@ void DeclareProgramOptions(CLI::App& app, ProgramOptions& options) {
       ->type_name(programs::NormIds("|"));
 }
 
-// Every file the run writes, once: two outputs into one file would garble both.
+// What identifies the file `path` names: its device and inode where it is a file already, else
+// the path with ".", ".." and symbolic links resolved as far as the folders exist.
+std::string FileIdentity(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode))
+    return "inode " + std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino);
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, ec);
+  return "path " + (ec ? absolute.lexically_normal() : resolved).string();
+}
+
+// Every file the run writes, once: two outputs into one file would garble both, however the
+// names are spelt ("x.svg", "./x.svg", a link to it).
 void CheckOutputsDiffer(const ProgramOptions& options) {
   std::vector<std::string> paths;
   if (!options.trace.empty() && options.trace != "-")
@@ -329,11 +355,34 @@ void CheckOutputsDiffer(const ProgramOptions& options) {
   for (const ScreenshotRequest& shot : options.screenshots)
     paths.push_back(shot.path);
   if (options.trace == "-" && options.summary == "-")
-    paths.insert(paths.end(), 2, "-");
-  std::sort(paths.begin(), paths.end());
-  const auto twice = std::adjacent_find(paths.begin(), paths.end());
-  if (twice != paths.end())
-    Reject("--headless", "\"" + *twice + "\" is named for two outputs");
+    Reject("--headless", "standard output (\"-\") is named for two outputs");
+  std::vector<std::pair<std::string, std::string>> files;  // identity, path
+  for (const std::string& path : paths)
+    files.emplace_back(FileIdentity(path), path);
+  std::stable_sort(files.begin(), files.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  const auto twice = std::adjacent_find(
+      files.begin(), files.end(), [](const auto& a, const auto& b) { return a.first == b.first; });
+  if (twice == files.end())
+    return;
+  const std::string& first = twice->second;
+  const std::string& second = std::next(twice)->second;
+  if (first == second)
+    Reject("--headless", "\"" + first + "\" is named for two outputs");
+  Reject("--headless",
+         "\"" + first + "\" and \"" + second + "\" are one file, named for two outputs");
+}
+
+// Of the options that set a run's number of frames, the one that raises it most above the
+// default's: the one to blame for a run too long.
+const char* LongestRunOption(const ProgramOptions& options) {
+  const ProgramOptions plain;
+  const double bySeconds = options.seconds / plain.seconds;
+  const double bySpeed = plain.speed / options.speed;
+  const double byFrame = plain.frameMs / options.frameMs;
+  if (bySeconds >= bySpeed && bySeconds >= byFrame)
+    return "--seconds";
+  return bySpeed >= byFrame ? "--speed" : "--frame-ms";
 }
 
 // What the options allow only together, checked once all of them are read.
@@ -357,9 +406,9 @@ void CheckRecorderRun(const ProgramOptions& options) {
   const double frames = options.seconds / (options.speed * options.frameMs / 1000.0);
   const double most = options.traffic ? kMostTrafficFrames : kMostFrames;
   if (frames > most)
-    Reject("--seconds", "the run would take " + CLI::detail::to_string(frames) +
-                            " frames, more than " + CLI::detail::to_string(most) +
-                            (options.traffic ? " with traffic" : ""));
+    Reject(LongestRunOption(options), "the run would take " + CLI::detail::to_string(frames) +
+                                          " frames, more than " + CLI::detail::to_string(most) +
+                                          (options.traffic ? " with traffic" : ""));
 }
 
 void Declare(CLI::App& app, ProgramOptions& options) {
@@ -397,7 +446,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     out << e.what() << '\n';
     result.exitStatus = 0;
   } catch (const CLI::ParseError& e) {
-    err << "kreuzvia: " << e.what() << '\n' << app.help();
+    err << "kreuzvia: " << e.what() << "\nsee kreuzvia --help\n";
     result.exitStatus = kUsageExitStatus;
   }
   return result;

@@ -77,7 +77,7 @@ struct CommandLine {
 inline constexpr int kUsageExitStatus = 2;
 
 // Reads argv. Help and version go to `out`; a usage error goes to `err` as one line naming the
-// problem, followed by the usage.
+// problem, followed by "see kreuzvia --help".
 CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out,
                              std::ostream& err);
 

@@ -1,10 +1,14 @@
 // The command line: help, version and usage errors end the program with the right status and
 // say so on the right stream; no options means the plain program; the options choose the display,
 // the first system and the data folder; the recorder's and the check's options are read into their
-// fields, and every malformed one is a usage error naming it.
+// fields, and every malformed one is a usage error naming it; one file named for two outputs is
+// refused however it is spelt.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -95,7 +99,8 @@ TEST(CommandLine, OptionsChooseDisplaySystemAndData) {
   }
 }
 
-// Every mistake gives one line naming it, then the usage, on standard error, and status 2.
+// Every mistake gives one line naming it and one pointing to the help, on standard error, and
+// status 2: the usage would scroll the line away.
 TEST(CommandLine, UnknownOptionsArgumentsAndBadValuesAreUsageErrors) {
   const std::vector<std::vector<const char*>> mistakes = {
       {"--bogus"},
@@ -117,7 +122,7 @@ TEST(CommandLine, UnknownOptionsArgumentsAndBadValuesAreUsageErrors) {
     EXPECT_EQ(outcome.out, "") << line;
     const std::string firstLine = outcome.err.substr(0, outcome.err.find('\n'));
     EXPECT_EQ(firstLine.rfind("kreuzvia: ", 0), 0u) << outcome.err;
-    EXPECT_NE(outcome.err.find("Usage:", firstLine.size()), std::string::npos) << line;
+    EXPECT_EQ(outcome.err, firstLine + "\nsee kreuzvia --help\n") << line;
   }
 }
 
@@ -190,7 +195,12 @@ TEST(CommandLine, MalformedRecorderOptionsAreUsageErrorsNamingTheItem) {
       {{"--headless", "--speed", "0"}, "--speed"},
       {{"--headless", "--speed", "10.5"}, "--speed"},
       {{"--headless", "--frame-ms", "nan"}, "--frame-ms"},
-      {{"--headless", "--speed", "0.01", "--frame-ms", "0.001"}, "frames"},
+      // A run too long blames the option that makes it so.
+      {{"--headless", "--speed", "0.01", "--frame-ms", "0.001"}, "--frame-ms: the run would take"},
+      {{"--headless", "--speed", "1e-300"}, "--speed: the run would take"},
+      {{"--headless", "--frame-ms", "1e-9"}, "--frame-ms: the run would take"},
+      {{"--headless", "--seconds", "1e12"}, "--seconds: the run would take"},
+      {{"--headless", "--seconds", "1e9", "--speed", "0.5"}, "--seconds: the run would take"},
       {{"--headless", "--plan", "plan.gif"}, ".svg, .png or .pdf"},
       {{"--headless", "--screenshot", "12"}, "bad value \"12\""},
       {{"--headless", "--screenshot", "x:a.png"}, "bad value \"x:a.png\""},
@@ -206,6 +216,13 @@ TEST(CommandLine, MalformedRecorderOptionsAreUsageErrorsNamingTheItem) {
       {{"--traffic", "--cars", "-1"}, "--cars"},
       {{"--traffic", "--pedestrians", "7201"}, "--pedestrians"},
       {{"--traffic", "--seed", "-3"}, "--seed"},
+      {{"--traffic", "--seed", "-1"}, "--seed"},
+      {{"--traffic", "--seed", "18446744073709551616"}, "--seed"},
+      {{"--traffic", "--seed", "99999999999999999999"}, "--seed"},
+      {{"--traffic", "--seed", "+5"}, "--seed"},
+      {{"--traffic", "--seed", "0x10"}, "--seed"},
+      {{"--traffic", "--seed", "1e3"}, "--seed"},
+      {{"--traffic", "--seed", ""}, "--seed"},
       {{"--traffic", "--summary", "-"}, "requires --headless"},
       {{"--headless", "--vehicles", "v.csv"}, "requires --traffic"},
       {{"--headless", "--traffic", "--trace", "-", "--summary", "-"}, "two outputs"},
@@ -235,6 +252,74 @@ TEST(CommandLine, TrafficOptionsAreReadIntoTheDemand) {
   EXPECT_EQ(o.vehicles, "v.csv");
   EXPECT_EQ(o.summary, "-");
   EXPECT_FALSE(Parse({"--window"}).commandLine.options.traffic);
+}
+
+TEST(CommandLine, EverySixtyFourBitSeedIsAccepted) {
+  for (const char* seed : {"0", "1", "18446744073709551615", "9223372036854775808"}) {
+    const Outcome outcome = Parse({"--traffic", "--seed", seed});
+    ASSERT_FALSE(outcome.commandLine.exitStatus.has_value()) << seed << ": " << outcome.err;
+    EXPECT_EQ(outcome.commandLine.options.demand.seed, std::stoull(seed)) << seed;
+  }
+}
+
+// A fresh folder for files the options name, removed at the end.
+class Folder {
+ public:
+  Folder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kz_options_XXXXXX").string();
+    path_ = mkdtemp(pattern.data()) != nullptr ? pattern : "";
+  }
+  ~Folder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// Two outputs into one file are refused before anything runs, however the file is named; two
+// files are two outputs.
+TEST(CommandLine, OneFileNamedTwiceForOutputsIsRefusedHoweverSpelt) {
+  namespace fs = std::filesystem;
+  const Folder folder;
+  std::ofstream(folder / "x.svg") << "old";
+  fs::create_symlink(folder / "x.svg", folder / "link.svg");
+  fs::create_hard_link(folder / "x.svg", folder / "hard.svg");
+  fs::create_directory(folder / "sub");
+  fs::create_directory_symlink(folder / "sub", folder / "sublink");
+  std::ofstream(folder / "y.svg") << "other";
+  struct Row {
+    std::string trace;
+    std::string plan;
+    bool refused;
+  };
+  const std::vector<Row> rows = {
+      {folder / "x.svg", folder / "x.svg", true},
+      {folder / "x.svg", folder / "./x.svg", true},
+      {folder / "sub/../x.svg", folder / "x.svg", true},
+      {folder / "link.svg", folder / "x.svg", true},
+      {folder / "hard.svg", folder / "x.svg", true},
+      // Files that do not exist yet, named through a link to their folder.
+      {folder / "sub/new.svg", folder / "sublink/new.svg", true},
+      {folder / "new.svg", folder / "sub/../new.svg", true},
+      {folder / "x.svg", folder / "y.svg", false},
+      {folder / "sub/new.svg", folder / "new.svg", false},
+  };
+  for (const Row& row : rows) {
+    const Outcome outcome =
+        Parse({"--headless", "--trace", row.trace.c_str(), "--plan", row.plan.c_str()});
+    const std::string line = row.trace + " " + row.plan;
+    if (!row.refused) {
+      EXPECT_FALSE(outcome.commandLine.exitStatus.has_value()) << line << ": " << outcome.err;
+      continue;
+    }
+    EXPECT_EQ(outcome.commandLine.exitStatus, kUsageExitStatus) << line;
+    EXPECT_NE(outcome.err.find("named for two outputs"), std::string::npos) << outcome.err;
+  }
 }
 
 TEST(CommandLine, FrameRateOptions) {

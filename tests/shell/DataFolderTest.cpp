@@ -1,6 +1,7 @@
-// Where the program finds its models/ and textures/: the first of its places holding both, one
-// line naming every place when none does, and file names read from the folder found; and the
-// signal program --program names, a file or a preset in that folder's presets/.
+// Where the program finds its models/ and textures/: the first of its places holding both, a line
+// for each folder the user named that does not, one line naming every place when none does, and
+// file names read from the folder found; and the signal program --program names, a file or a
+// preset in that folder's presets/.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -77,6 +78,48 @@ TEST(DataFolder, NoPlaceHoldingTheDataIsOneLineNamingThePlacesGiven) {
           .has_value());
   EXPECT_EQ(err.str(), "kreuzvia: no models/ and textures/ found; looked in " + empty.Path() +
                            " (KREUZVIA_DATA), /x y (elsewhere)\n");
+}
+
+// A folder the user named that does not hold the data is one line saying what it lacks, and the
+// search goes on; a place looked at anyway is passed over in silence.
+TEST(DataFolder, ANamedFolderWithoutTheDataIsNamedBeforeTheSearchGoesOn) {
+  const Folder empty({});
+  const Folder models({"models"});
+  const Folder textures({"textures"});
+  const Folder data({"models", "textures"});
+  const std::string none = empty.Path() + "/none";
+  struct Row {
+    std::vector<DataPlace> places;
+    std::string err;
+  };
+  const std::vector<Row> rows = {
+      {{{empty.Path(), "--data", true}, {data.Path(), "a"}},
+       "kreuzvia: --data \"" + empty.Path() +
+           "\" has no models/ and no textures/; looking "
+           "further\n"},
+      {{{models.Path(), "--data", true},
+        {textures.Path(), "KREUZVIA_DATA", true},
+        {data.Path(), "a"}},
+       "kreuzvia: --data \"" + models.Path() + "\" has no textures/; looking further\n" +
+           "kreuzvia: KREUZVIA_DATA \"" + textures.Path() + "\" has no models/; looking further\n"},
+      {{{none, "KREUZVIA_DATA", true}, {data.Path(), "a"}},
+       "kreuzvia: KREUZVIA_DATA \"" + none + "\" is no folder; looking further\n"},
+      {{{"", "--data", true}, {empty.Path(), "a"}, {data.Path(), "b"}}, ""},
+      {{{data.Path(), "--data", true}, {empty.Path(), "KREUZVIA_DATA", true}}, ""},
+  };
+  for (const Row& row : rows) {
+    std::ostringstream err;
+    EXPECT_TRUE(FindData(row.places, err).has_value());
+    EXPECT_EQ(err.str(), row.err);
+  }
+  // The option and the variable are places the user names.
+  std::ostringstream err;
+  ChooseAssetFolder(models.Path(), textures.Path().c_str(), err);
+  EXPECT_EQ(err.str().rfind("kreuzvia: --data \"" + models.Path() + "\" has no textures/", 0), 0u)
+      << err.str();
+  EXPECT_NE(err.str().find("\nkreuzvia: KREUZVIA_DATA \"" + textures.Path() + "\" has no models/"),
+            std::string::npos)
+      << err.str();
 }
 
 TEST(DataFolder, ThePlacesComeInTheirOrder) {
