@@ -1,10 +1,14 @@
 // The recorder's run: outputs opened first, frames with the keys due, the lamp history followed
-// into the trace and the plan, pictures when their time has come.
+// into the trace and the plan, pictures when their time has come, until the end or a signal.
 #include "app/headless/recorder.h"
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -13,8 +17,10 @@
 
 #include "app/headless/headless_program.h"
 #include "app/headless/plan_file.h"
+#include "app/headless/progress.h"
 #include "app/headless/screenshot.h"
 #include "app/headless/traffic_report.h"
+#include "app/platform/end_signals.h"
 #include "app/run_options.h"
 #include "programs/Norms.h"
 
@@ -23,6 +29,9 @@ namespace {
 
 // A safety net behind the command line's own bound: speed keys can lower the speed during a run.
 constexpr long long kMostFrames = 4'000'000'000LL;
+// The progress line looks at the wall clock once in so many frames: a plain frame costs about
+// as much as a look.
+constexpr long long kFramesPerLook = 256;
 // Room for the trace's rows before they are written out.
 constexpr std::size_t kTraceBuffer = 1 << 20;
 
@@ -258,18 +267,46 @@ class KeyFeed {
   std::array<sim::Event, sim::kInputs> events_{};
 };
 
-// The frames of the run; false when it had to stop early.
+// The name of a signal that asks to end.
+const char* SignalName(int signal) {
+  switch (signal) {
+    case SIGINT:
+      return "SIGINT";
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGHUP:
+      return "SIGHUP";
+    default:
+      return "a signal";
+  }
+}
+
+// The frames of the run; false when it had to stop early. A signal that asks to end stops it
+// between two frames, with a line on standard error; the outputs then hold the run so far.
 bool RunFrames(const ProgramOptions& options, HeadlessProgram& program, HistoryReader& reader,
                OffscreenCamera* camera, Outputs& outputs) {
   CRender& render = program.Render();
   const auto frame = static_cast<float>(options.frameMs / 1000.0);
   KeyFeed keys(options.keys);
+  ProgressLine progress(isatty(STDERR_FILENO) == 1 ? stderr : nullptr, options.seconds);
+  const auto start = std::chrono::steady_clock::now();
   std::size_t nextShot = 0;
   for (long long frames = 0; render.get_simtime() < options.seconds; ++frames) {
+    if (const int signal = end_signals::TakeRequest()) {
+      progress.Clear();
+      std::fprintf(stderr, "kreuzvia: %s: stopped at %.3f s of %g s\n", SignalName(signal),
+                   render.get_simtime(), options.seconds);
+      return true;
+    }
     if (frames >= kMostFrames) {
+      progress.Clear();
       std::fprintf(stderr, "kreuzvia: stopped after %lld frames at %.3f s\n", frames,
                    render.get_simtime());
       return false;
+    }
+    if (progress.Shown() && frames % kFramesPerLook == 0) {
+      const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+      progress.Update(render.get_simtime(), wall.count());
     }
     bool switched = false;
     const sim::Events events = keys.Due(render.ClockAfter(frame), reader, switched);
@@ -280,12 +317,14 @@ bool RunFrames(const ProgramOptions& options, HeadlessProgram& program, HistoryR
          ++nextShot) {
       std::string error;
       if (!camera->Shoot(render, outputs.shots[nextShot].get(), error)) {
+        progress.Clear();
         std::fprintf(stderr, "kreuzvia: --screenshot \"%s\": %s\n",
                      options.screenshots[nextShot].path.c_str(), error.c_str());
         return false;
       }
     }
   }
+  progress.Clear();
   return true;
 }
 
@@ -328,6 +367,7 @@ bool FinishOutputs(const ProgramOptions& options, Outputs& outputs, PlanRecordin
 
 int RunRecorder(const ProgramOptions& unsorted, const sim::ControllerMakers& makers) {
   const ProgramOptions options = SortedShots(unsorted);
+  end_signals::Catch();
   Outputs outputs;
   if (!OpenOutputs(options, outputs))
     return 1;

@@ -14,7 +14,10 @@ namespace headless {
 // controller `makers` makes in place of the real one where given. Returns the exit status:
 // 0 when the run kept every safety rule, 3 when it broke one (each reported on standard error as
 // the program reports it), 1 when an output could not be written or the off-screen graphics could
-// not be set up (with a line on standard error).
+// not be set up (with a line on standard error). SIGINT, SIGTERM and SIGHUP stop the run between
+// two frames, with a line on standard error; its outputs are written for the time it ran and the
+// status is as for a run that was that long. On a terminal, a long run shows its progress on
+// standard error.
 int RunRecorder(const ProgramOptions& options, const sim::ControllerMakers& makers = {});
 
 }  // namespace headless

@@ -3,15 +3,19 @@
 // frame; every later step comes one delay after the one before: 1 s after red-amber, amber, red
 // and blink steps, 5 s after a green one); a broken controller ends the run with status 3; outputs
 // that cannot be written end it with status 1; the same inputs give the same bytes; the plan is an
-// SVG with one row per head; pictures taken without an X display show the lamps of their moment.
+// SVG with one row per head; pictures taken without an X display show the lamps of their moment; a
+// signal to end stops a run with its outputs written; a long run shows its progress on a terminal.
 #include <cairo.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +27,7 @@
 #include <vector>
 
 #include "app/headless/plan_file.h"
+#include "app/headless/progress.h"
 #include "app/headless/recorder.h"
 #include "app/run_options.h"
 #include "sim/Junctions.h"
@@ -253,6 +258,160 @@ TEST(Recorder, WithTrafficTheSameInputsGiveTheSameRoadUsersAndAJsonSummary) {
       "' " +
       folder / "s1.json";
   EXPECT_EQ(shell::Run(check), 0) << summary;
+}
+
+// Waits until the process `pid` catches `signal`, at most a minute; whether it does.
+bool AwaitCatching(pid_t pid, int signal) {
+  for (int tries = 0; tries < 6000; ++tries) {
+    if (shell::Catches(pid, signal))
+      return true;
+    usleep(10'000);
+  }
+  return false;
+}
+
+// Ends the process `pid` for good; for a test that gives up on it.
+void Abandon(pid_t pid) {
+  kill(pid, SIGKILL);
+  shell::Wait(pid);
+}
+
+struct EndSignal {
+  int signal;
+  const char* name;
+};
+
+// A signal that asks to end stops a run between two frames and every output is written for the
+// time it ran; the status is the run's own, not the signal's.
+TEST(Recorder, ASignalToEndStopsTheRunWithItsOutputsWritten) {
+  for (const EndSignal end :
+       {EndSignal{SIGINT, "SIGINT"}, EndSignal{SIGTERM, "SIGTERM"}, EndSignal{SIGHUP, "SIGHUP"}}) {
+    Folder folder;
+    const int err = open((folder / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(err, 0);
+    const pid_t pid = shell::StartProgram(
+        KZ_PROGRAM,
+        {"--headless", "--traffic", "--program", "de-50", "--seconds", "1e6", "--trace",
+         folder / "t.csv", "--plan", folder / "p.svg", "--summary", folder / "s.json"},
+        {-1, err});
+    close(err);
+    ASSERT_GT(pid, 0);
+    if (!AwaitCatching(pid, end.signal)) {
+      Abandon(pid);
+      FAIL() << end.name << " is not caught";
+    }
+    ASSERT_EQ(kill(pid, end.signal), 0);
+    const int status = shell::Wait(pid);
+    const std::string said = Contents(folder / "err.txt");
+    const bool broke = said.find("kreuzvia: the run broke a safety rule") != std::string::npos;
+    EXPECT_EQ(status, broke ? 3 : 0) << end.name << "\n" << said;
+    EXPECT_NE(said.find(std::string("kreuzvia: ") + end.name + ": stopped at "), std::string::npos)
+        << said;
+    EXPECT_EQ(Contents(folder / "t.csv").rfind("time_s,head,aspect\n", 0), 0u) << end.name;
+    EXPECT_NE(Contents(folder / "p.svg").find("</svg>"), std::string::npos) << end.name;
+    EXPECT_EQ(shell::Run("python3 -c 'import json, sys\n"
+                         "assert json.load(open(sys.argv[1]))[\"junctions\"]' " +
+                         folder / "s.json"),
+              0)
+        << end.name << ": " << Contents(folder / "s.json");
+  }
+}
+
+// The progress line: nothing for the first wall seconds, then at most four lines a wall second,
+// each ending at its start; blanked at the end.
+TEST(Recorder, TheProgressLineShowsALongRunsSimulatedTime) {
+  char* text = nullptr;
+  std::size_t size = 0;
+  std::FILE* terminal = open_memstream(&text, &size);
+  ASSERT_NE(terminal, nullptr);
+  headless::ProgressLine progress(terminal, 1000.0);
+  struct Step {
+    double now;
+    double wall;
+    const char* shows;
+  };
+  const Step steps[] = {
+      {10.0, 0.5, ""},
+      {40.0, 1.99, ""},
+      {41.5, 2.0, "kreuzvia: 41 s of 1000 s simulated (4 %)\r"},
+      {50.0, 2.2, ""},
+      {51.0, 2.25, "kreuzvia: 51 s of 1000 s simulated (5 %)\r"},
+      {999.9, 9.0, "kreuzvia: 999 s of 1000 s simulated (99 %)\r"},
+  };
+  std::string before;
+  for (const Step& step : steps) {
+    progress.Update(step.now, step.wall);
+    std::fflush(terminal);
+    const std::string all(text, size);
+    EXPECT_EQ(all.substr(before.size()), step.shows) << step.wall;
+    before = all;
+  }
+  progress.Clear();
+  std::fflush(terminal);
+  EXPECT_EQ(std::string(text, size).substr(before.size()), std::string(42, ' ') + "\r");
+  std::fclose(terminal);
+  std::free(text);
+  // Without a terminal there is no line at all.
+  headless::ProgressLine none(nullptr, 1000.0);
+  EXPECT_FALSE(none.Shown());
+}
+
+// Reads what `terminal` shows until `wanted` appears or the terminal closes (at most two minutes);
+// everything read.
+std::string ReadTerminal(int terminal, const std::string& wanted) {
+  std::string shown;
+  for (int waits = 0; waits < 1200 && (wanted.empty() || shown.find(wanted) == std::string::npos);
+       ++waits) {
+    pollfd ready{terminal, POLLIN, 0};
+    if (poll(&ready, 1, 100) <= 0)
+      continue;
+    char buffer[4096];
+    const ssize_t got = read(terminal, buffer, sizeof buffer);
+    if (got <= 0)
+      break;
+    shown.append(buffer, static_cast<std::size_t>(got));
+  }
+  return shown;
+}
+
+// A long run shows its progress where standard error is a terminal, and only there.
+TEST(Recorder, ALongRunShowsItsProgressOnATerminalOnly) {
+  Folder folder;
+  const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(grantpt(terminal), 0);
+  ASSERT_EQ(unlockpt(terminal), 0);
+  const int side = open(ptsname(terminal), O_RDWR | O_NOCTTY);
+  const int file = open((folder / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int nothing = open("/dev/null", O_WRONLY);
+  ASSERT_TRUE(side >= 0 && file >= 0 && nothing >= 0);
+  // Ten minutes of frames or more: both runs are stopped long before their end.
+  const std::vector<std::string> run = {"--headless", "--seconds", "3e8", "--speed", "10"};
+  const pid_t onTerminal = shell::StartProgram(KZ_PROGRAM, run, {nothing, side});
+  const pid_t onFile = shell::StartProgram(KZ_PROGRAM, run, {nothing, file});
+  close(side);
+  close(file);
+  close(nothing);
+  const std::string shown = ReadTerminal(terminal, " s simulated (");
+  const bool caught = AwaitCatching(onTerminal, SIGTERM) && AwaitCatching(onFile, SIGTERM);
+  kill(onTerminal, SIGTERM);
+  kill(onFile, SIGTERM);
+  const std::string rest = ReadTerminal(terminal, "");
+  close(terminal);
+  EXPECT_EQ(shell::Wait(onTerminal), 0);
+  EXPECT_EQ(shell::Wait(onFile), 0);
+  ASSERT_TRUE(caught);
+  EXPECT_EQ(shown.rfind("kreuzvia: ", 0), 0u) << shown;
+  EXPECT_NE(shown.find(" s of 300000000 s simulated ("), std::string::npos) << shown;
+  // The line is blanked before the run says why it stopped.
+  const std::size_t stopped = rest.find("kreuzvia: SIGTERM: stopped at ");
+  ASSERT_NE(stopped, std::string::npos) << rest;
+  EXPECT_GE(stopped, 2u);
+  EXPECT_EQ(rest.substr(stopped - 2, 2), " \r") << rest;
+  const std::string said = Contents(folder / "err.txt");
+  EXPECT_EQ(said.rfind("kreuzvia: SIGTERM: stopped at ", 0), 0u) << said;
+  EXPECT_EQ(said.find('\r'), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
 // A fill colour as cairo writes it: "fill:rgb(r%,g%,b%)".

@@ -2,14 +2,13 @@
 #include "app/platform/sdl/sdl_window.h"
 
 #include <SDL.h>
-#include <signal.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
 
+#include "app/platform/end_signals.h"
 #include "app/platform/sdl/message_box.h"
 #include "app/platform/sdl/sdl_video.h"
 #include "app/platform/sdl/x11_display.h"
@@ -71,46 +70,10 @@ void QuitAtExitOnce() {
 
 // SIGINT, SIGTERM and SIGHUP ask the program to end; the next poll of events takes the request as
 // a close request of the window, so the program ends as closing it does: status 0, display mode
-// restored. A second signal while the first is still untaken means the program does not poll
-// (a modal message box, a frame that does not end): that one ends it the signal's default way.
-enum EndRequest : int { kNoEndRequest, kEndRequested, kEndTaken };
-volatile std::sig_atomic_t endRequest = kNoEndRequest;
-
-extern "C" void RequestEnd(int signal) {
-  if (endRequest == kEndRequested) {
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-    return;
-  }
-  endRequest = kEndRequested;
-}
-
-// Catches the three signals, except where they are ignored on purpose (nohup, a background job
-// of a shell without job control). SDL's own handlers, which know only two of them, stay off.
+// restored. SDL's own handlers, which know only two of them, stay off.
 void CatchEndSignalsOnce() {
-  static const bool caught = [] {
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-      struct sigaction current {};
-      if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
-        continue;
-      struct sigaction action {};
-      action.sa_handler = RequestEnd;
-      sigemptyset(&action.sa_mask);
-      action.sa_flags = SA_RESTART;
-      sigaction(signal, &action, nullptr);
-    }
-    return true;
-  }();
-  (void)caught;
-}
-
-// Takes a pending end request, once.
-bool TakeEndRequest() {
-  if (endRequest != kEndRequested)
-    return false;
-  endRequest = kEndTaken;
-  return true;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  end_signals::Catch();
 }
 
 // The message for an SDL event, if the program has one for it.
@@ -218,7 +181,7 @@ void SdlWindowBackend::PumpAtMostOncePerMillisecond() {
 }
 
 bool SdlWindowBackend::PollEvent(NativeEvent& out) {
-  if (TakeEndRequest()) {
+  if (end_signals::TakeRequest() != 0) {
     out = NativeEvent{WM_CLOSE, 0, 0};
     return true;
   }
