@@ -277,8 +277,8 @@ void DeclareTrafficOptions(CLI::App& app, ProgramOptions& options) {
              ->type_name("N")
              ->check(Within(0.0, traffic::kMostPerHour, true)));
   demand(app.add_option("--seed", options.demand.seed,
-                        "Draw the arrivals from seed N; the same seed gives the same run "
-                        "(default: " +
+                        "Draw the arrivals from seed N, 0 to 18446744073709551615; the same seed "
+                        "gives the same run (default: " +
                             std::to_string(options.demand.seed) + ").")
              ->type_name("N")
              ->check(WholeNumber()));

@@ -75,7 +75,9 @@ void Files(std::ostream& out) {
   int n = 1;
   for (const char* place : usage::kDataPlaces)
     out << ".IP " << n++ << ".\n" << Escaped(place) << '\n';
-  out << ".PP\nWhen none does, one line on standard error names the places looked at.\n";
+  out << ".PP\nA folder given with \\fB\\-\\-data\\fR or in KREUZVIA_DATA that does not hold "
+         "both is named on standard error, with what it lacks, before the search goes on. When "
+         "none does, one line on standard error names the places looked at.\n";
   out << ".SH ENVIRONMENT\n.TP\n.B KREUZVIA_DATA\nA folder holding models/ and textures/; see "
          "FILES.\n";
 }
@@ -111,6 +113,14 @@ void ExitStatuses(std::ostream& out) {
     out << ".TP\n.B " << exit.status << '\n' << Escaped(exit.meaning) << '\n';
 }
 
+void Signals(std::ostream& out) {
+  out << ".SH SIGNALS\nSIGINT, SIGTERM and SIGHUP end the program as closing its window does. The "
+         "recorder (\\fB\\-\\-headless\\fR) stops between two frames, says when on standard "
+         "error and writes every output for the time it ran; its exit status is the run's own. "
+         "Where standard error is a terminal, a recorder run that lasts more than two seconds "
+         "shows its progress there on one line.\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -125,6 +135,7 @@ int main(int argc, char** argv) {
   ProgramFiles(out);
   Files(out);
   ExitStatuses(out);
+  Signals(out);
   out.close();
   if (!out) {
     std::fprintf(stderr, "kz_manpage: cannot write %s\n", argv[1]);
