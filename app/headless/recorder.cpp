@@ -281,6 +281,14 @@ const char* SignalName(int signal) {
   }
 }
 
+// Where the progress line goes: standard error where it is a terminal, unless the trace's rows
+// go to the same screen, where the line would break into them.
+std::FILE* ProgressTerminal(const ProgramOptions& options) {
+  if (isatty(STDERR_FILENO) != 1 || (options.trace == "-" && isatty(STDOUT_FILENO) == 1))
+    return nullptr;
+  return stderr;
+}
+
 // The frames of the run; false when it had to stop early. A signal that asks to end stops it
 // between two frames, with a line on standard error; the outputs then hold the run so far.
 bool RunFrames(const ProgramOptions& options, HeadlessProgram& program, HistoryReader& reader,
@@ -288,7 +296,7 @@ bool RunFrames(const ProgramOptions& options, HeadlessProgram& program, HistoryR
   CRender& render = program.Render();
   const auto frame = static_cast<float>(options.frameMs / 1000.0);
   KeyFeed keys(options.keys);
-  ProgressLine progress(isatty(STDERR_FILENO) == 1 ? stderr : nullptr, options.seconds);
+  ProgressLine progress(ProgressTerminal(options), options.seconds);
   const auto start = std::chrono::steady_clock::now();
   std::size_t nextShot = 0;
   for (long long frames = 0; render.get_simtime() < options.seconds; ++frames) {
