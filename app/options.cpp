@@ -328,14 +328,30 @@ void DeclareProgramOptions(CLI::App& app, ProgramOptions& options) {
       ->type_name(programs::NormIds("|"));
 }
 
+// The file a chain of symbolic links that ends in no file yet leads to; `path` itself when it is
+// no link.
+std::filesystem::path LinkTarget(std::filesystem::path path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  // As many links as the system follows in one path.
+  constexpr int kMostLinks = 40;
+  for (int links = 0; links < kMostLinks && fs::is_symlink(fs::symlink_status(path, ec)); ++links) {
+    const fs::path target = fs::read_symlink(path, ec);
+    if (ec)
+      break;
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  return path;
+}
+
 // What identifies the file `path` names: its device and inode where it is a file already, else
-// the path with ".", ".." and symbolic links resolved as far as the folders exist.
+// the path with ".", ".." and symbolic links resolved as far as they exist.
 std::string FileIdentity(const std::string& path) {
   struct stat status {};
   if (::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode))
     return "inode " + std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino);
   std::error_code ec;
-  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  const std::filesystem::path absolute = LinkTarget(std::filesystem::absolute(path, ec));
   const std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, ec);
   return "path " + (ec ? absolute.lexically_normal() : resolved).string();
 }

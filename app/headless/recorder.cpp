@@ -29,8 +29,8 @@ namespace {
 
 // A safety net behind the command line's own bound: speed keys can lower the speed during a run.
 constexpr long long kMostFrames = 4'000'000'000LL;
-// The progress line looks at the wall clock once in so many frames: a plain frame costs about
-// as much as a look.
+// The progress line looks at the wall clock once in so many frames: on a virtual machine a look
+// can cost as much as a plain frame.
 constexpr long long kFramesPerLook = 256;
 // Room for the trace's rows before they are written out.
 constexpr std::size_t kTraceBuffer = 1 << 20;

@@ -291,6 +291,7 @@ TEST(CommandLine, OneFileNamedTwiceForOutputsIsRefusedHoweverSpelt) {
   fs::create_hard_link(folder / "x.svg", folder / "hard.svg");
   fs::create_directory(folder / "sub");
   fs::create_directory_symlink(folder / "sub", folder / "sublink");
+  fs::create_symlink("sub/later.svg", folder / "dangling.svg");
   std::ofstream(folder / "y.svg") << "other";
   struct Row {
     std::string trace;
@@ -306,6 +307,7 @@ TEST(CommandLine, OneFileNamedTwiceForOutputsIsRefusedHoweverSpelt) {
       // Files that do not exist yet, named through a link to their folder.
       {folder / "sub/new.svg", folder / "sublink/new.svg", true},
       {folder / "new.svg", folder / "sub/../new.svg", true},
+      {folder / "dangling.svg", folder / "sublink/later.svg", true},
       {folder / "x.svg", folder / "y.svg", false},
       {folder / "sub/new.svg", folder / "new.svg", false},
   };
