@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 namespace traffic {
 namespace {
@@ -18,11 +19,23 @@ constexpr double kStopMargin = 0.5;
 // Below this speed a car counts as stopped (a stop, a queue); above the second one it moves again.
 constexpr double kStoppedBelow = 1.5;
 constexpr double kMovingAbove = 3.0;
+// A car past its stopping place halts this far short of the margin's end.
+constexpr double kHaltShort = 0.1;
 // A car ahead slower than this may leave no room behind it beyond a stretch to keep clear.
 constexpr double kSlowLeader = 2.0;
+// While the signals are dark or blinking, a car this slow and no farther than this before its
+// stopping place has come to a stop there (IDM would creep up to it ever more slowly).
+constexpr double kCreep = 0.3;
+constexpr double kAtLine = 1.0;
 // Pedestrians wait on the pavement this far from the kerb, and spread over most of the zebra.
 constexpr double kKerbSetback = 0.5;
 constexpr double kLateralSpread = 0.8;
+// Waiting pedestrians stand in places this far apart, across the zebra and in rows behind the
+// kerb, each a little off the middle of its place (never so far that two come closer than a body
+// width, 0.5 m). Beyond the last place they share it.
+constexpr double kPlaceSpacing = 0.6;
+constexpr double kPlaceJitter = 0.04;
+constexpr std::size_t kPlaces = 64;
 // A walking pedestrian's stride (one full cycle of the legs), metres.
 constexpr double kStrideLength = 1.5;
 // How far beyond the ground's edge the queue of cars waiting outside is modelled.
@@ -32,6 +45,11 @@ constexpr std::uint8_t kColours = 8;
 
 double Heading(const junction::Point& direction) {
   return std::atan2(direction.x, direction.z);
+}
+
+// Whether a road user on path `other` comes from the right of one on path `own`.
+bool FromTheRight(const junction::Path& own, const junction::Path& other) {
+  return own.direction.x * other.direction.z - own.direction.z * other.direction.x > 0.0;
 }
 
 }  // namespace
@@ -199,6 +217,7 @@ void Traffic::ReadSignals(const safety::SignalView& signals) {
     signal.deciding = signal.deciding || amberNow || darkNow;
     signal.lamps = lamps;
   }
+  cameOn_ = cameOn_ || (SignalsOn() && !wasOn && seenSignals_);
   seenSignals_ = true;
 }
 
@@ -206,12 +225,13 @@ void Traffic::Step(double t) {
   for (LaneState& lane : lanes_) {
     Arrive(lane, t);
     Enter(lane, t);
-    Decide(lane);
+    Decide(lane, t);
   }
   for (HeadSignal& signal : heads_)
     signal.deciding = false;
+  cameOn_ = false;
   if (!SignalsOn())
-    GrantPassage(t);
+    GrantPassage();
   for (LaneState& lane : lanes_) {
     for (std::size_t i = 0; i < lane.vehicles.size(); ++i)
       lane.vehicles[i].acceleration = Acceleration(lane, i);
@@ -223,7 +243,9 @@ void Traffic::Step(double t) {
     const bool safe = SafeToCross(walk);
     for (std::size_t i = 0; i < walk.people.size();) {
       Pedestrian& person = walk.people[i];
-      if (!person.walking && safe && SignalsOn() && Lamps(walk.walk->head) == safety::kGreen) {
+      // With the signals dark or blinking the zebras are the pedestrians' own rule.
+      const bool mayWalk = !SignalsOn() || Lamps(walk.walk->head) == safety::kGreen;
+      if (!person.walking && safe && mayWalk) {
         person.walking = true;
         person.started = t;
       }
@@ -281,78 +303,152 @@ void Traffic::Enter(LaneState& lane, double t) {
   lane.vehicles.push_back(vehicle);
 }
 
-void Traffic::Decide(LaneState& lane) {
+void Traffic::Decide(LaneState& lane, double t) {
   const std::size_t head = lane.lane->head;
   const std::uint8_t lamps = Lamps(head);
   const Parameters& p = parameters_;
+  bool first = true;
   for (Vehicle& vehicle : lane.vehicles) {
-    if (vehicle.passedLine)
-      continue;
-    if (SignalsOn() && lamps == safety::kGreen) {
-      vehicle.intent = Intent::none;
+    if (vehicle.passedLine) {
+      vehicle.clearing = vehicle.clearing || cameOn_;
       continue;
     }
-    if (vehicle.intent == Intent::go && vehicle.speed < 0.5 && SignalsOn()) {
+    const bool firstBeforeLine = std::exchange(first, false);
+    if (SignalsOn() && lamps == safety::kGreen) {
+      vehicle.intent = Intent::none;
+      vehicle.stoppedAtLine = false;
+      continue;
+    }
+    const double v2 = vehicle.speed * vehicle.speed;
+    // It may come to rest a little past its stopping place, still short of what it guards.
+    const double toStop = lane.stopFront + kStopMargin - kHaltShort - vehicle.front;
+    const bool canStop = toStop >= 0.0 && v2 <= 2.0 * p.emergencyDeceleration * toStop;
+    if (vehicle.intent == Intent::go && vehicle.speed < 0.5 && SignalsOn() && canStop) {
       // Held up before the line: it does not start against the signal.
       vehicle.intent = Intent::stop;
     }
-    const double v2 = vehicle.speed * vehicle.speed;
-    const double toStop = lane.stopFront - vehicle.front;
-    const bool canStop = vehicle.front <= lane.stopFront + kStopMargin &&
-                         v2 <= 2.0 * p.emergencyDeceleration * std::max(0.0, toStop);
-    if (heads_[head].deciding) {
-      // The onset of amber, or the signals going dark: it stops if it can do so before the line
-      // at the comfortable deceleration (and before a crosswalk it must keep clear at all);
-      // otherwise it drives on. Decided once.
+    if (heads_[head].deciding || cameOn_) {
+      // The onset of amber, the signals going dark or coming on: a car stopping already goes on
+      // stopping while it can; another stops if it can do so before the line at the comfortable
+      // deceleration (and before a crosswalk it must keep clear at all); otherwise it drives on.
+      // Decided once.
       const bool comfortable = v2 <= 2.0 * p.deceleration * (lane.lane->stopLine - vehicle.front);
-      vehicle.intent = canStop && comfortable ? Intent::stop : Intent::go;
+      const bool stopping = vehicle.intent == Intent::stop || comfortable;
+      vehicle.intent = canStop && stopping ? Intent::stop : Intent::go;
+      // One that cannot stop when the signals come on crosses as at the onset of amber.
+      if (cameOn_)
+        vehicle.clearing = vehicle.intent == Intent::go;
     } else if (vehicle.intent == Intent::none) {
       // Came up after the onset: it stops, braking as hard as it must.
       vehicle.intent = canStop ? Intent::stop : Intent::go;
     }
+    // At a dark junction the first car before the line comes to a full stop at its stopping place.
+    if (!SignalsOn() && firstBeforeLine && vehicle.intent == Intent::stop &&
+        !vehicle.stoppedAtLine && vehicle.speed < kCreep &&
+        vehicle.front >= lane.stopFront - kAtLine) {
+      vehicle.speed = 0.0;
+      vehicle.stoppedAtLine = true;
+      vehicle.stoppedAt = t;
+    }
   }
 }
 
-// While the signals are dark or blinking, the junction is an all-way stop: a car that has stopped
-// at its line goes when no road user of a conflicting stream is on or bound for its way; the one
-// that has waited longest first.
-void Traffic::GrantPassage(double t) {
-  std::array<std::size_t, 8> order{};
+// While the signals are dark or blinking, the junction is an all-way stop. Every car comes to a
+// full stop at its line and goes in its turn, one road user at a time in each conflict area: the
+// car that stopped first goes first; of two that stopped in the same step on crossing lanes, the
+// one the other has on its right (priority to the right). A car whose turn it is goes when no road
+// user of a crossing path is on or bound for its way (pedestrians waiting at a zebra on it
+// included), and the car of a lane that does not cross its own, such as the one straight on from
+// the opposite side, goes along with it. When each of the first cars has another on its right,
+// the first of them in the junction's order of lanes goes.
+void Traffic::GrantPassage() {
+  struct Waiting {
+    std::size_t lane = 0;
+    double since = 0.0;
+  };
+  std::array<Waiting, junction::kMaxLanes> waiting{};
   std::size_t count = 0;
-  for (std::size_t i = 0; i < lanes_.size() && count < order.size(); ++i) {
-    const LaneState& lane = lanes_[i];
-    for (const Vehicle& vehicle : lane.vehicles) {
+  for (std::size_t i = 0; i < lanes_.size() && count < waiting.size(); ++i) {
+    for (const Vehicle& vehicle : lanes_[i].vehicles) {
       if (vehicle.passedLine)
         continue;
-      if (vehicle.intent == Intent::stop && vehicle.speed < 0.5 &&
-          vehicle.front >= lane.stopFront - 1.0) {
-        order[count++] = i;
-      }
+      if (vehicle.stoppedAtLine && vehicle.intent == Intent::stop)
+        waiting[count++] = {i, vehicle.stoppedAt};
       break;
     }
   }
-  auto waited = [&](std::size_t lane) {
-    for (const Vehicle& vehicle : lanes_[lane].vehicles) {
-      if (!vehicle.passedLine)
-        return vehicle.halted ? vehicle.haltedSince : t;
-    }
-    return t;
-  };
-  // Insertion sort: stable, and without the buffer std::stable_sort would allocate.
-  for (std::size_t k = 1; k < count; ++k) {
-    for (std::size_t j = k; j > 0 && waited(order[j]) < waited(order[j - 1]); --j)
-      std::swap(order[j], order[j - 1]);
-  }
-  for (std::size_t k = 0; k < count; ++k) {
-    if (!MayPass(order[k]))
-      continue;
-    for (Vehicle& vehicle : lanes_[order[k]].vehicles) {
+  const auto grant = [&](std::size_t lane) {
+    for (Vehicle& vehicle : lanes_[lane].vehicles) {
       if (!vehicle.passedLine) {
         vehicle.intent = Intent::go;
-        break;
+        vehicle.stoppedAtLine = false;
+        return;
+      }
+    }
+  };
+  // Whether the car of `a` goes after that of `b`, counting the right of way or not.
+  const auto after = [&](const Waiting& a, const Waiting& b, bool rightOfWay) {
+    if (!Crossing(a.lane, b.lane))
+      return false;
+    if (b.since != a.since)
+      return b.since < a.since;
+    return rightOfWay && FromTheRight(lanes_[a.lane].lane->path, lanes_[b.lane].lane->path);
+  };
+  const auto turn = [&](std::size_t k, bool rightOfWay) {
+    for (std::size_t j = 0; j < count; ++j) {
+      if (j != k && after(waiting[k], waiting[j], rightOfWay))
+        return false;
+    }
+    return true;
+  };
+  std::array<bool, junction::kMaxLanes> granted{};
+  bool any = false;
+  for (std::size_t k = 0; k < count; ++k) {
+    if (turn(k, true) && MayPass(waiting[k].lane)) {
+      grant(waiting[k].lane);
+      granted[k] = any = true;
+    }
+  }
+  for (std::size_t k = 0; k < count && !any; ++k) {
+    if (turn(k, false) && MayPass(waiting[k].lane)) {
+      grant(waiting[k].lane);
+      granted[k] = any = true;
+    }
+  }
+  // The car opposite one let go goes along: it crosses nothing the other does not, and clears
+  // with it.
+  for (std::size_t k = 0; k < count && any; ++k) {
+    bool along = !granted[k];
+    for (std::size_t g = 0; g < count && along; ++g)
+      along = !granted[g] || !Crossing(waiting[k].lane, waiting[g].lane);
+    if (along && MayPass(waiting[k].lane))
+      grant(waiting[k].lane);
+  }
+}
+
+bool Traffic::Clearing(std::size_t laneIndex) const {
+  for (const Span& span : lanes_[laneIndex].spans) {
+    if (!junction_->IsLane(span.other))
+      continue;
+    const LaneState& other = lanes_[span.other];
+    for (const Span& own : other.spans) {
+      if (own.area != span.area)
+        continue;
+      for (const Vehicle& vehicle : other.vehicles) {
+        if (vehicle.clearing && vehicle.front - parameters_.length < own.far)
+          return true;
       }
     }
   }
+  return false;
+}
+
+bool Traffic::Crossing(std::size_t a, std::size_t b) const {
+  for (const Span& span : lanes_[a].spans) {
+    if (span.other == b)
+      return true;
+  }
+  return false;
 }
 
 bool Traffic::MayPass(std::size_t laneIndex) const {
@@ -363,10 +459,21 @@ bool Traffic::MayPass(std::size_t laneIndex) const {
   return true;
 }
 
-// Whether a road user of path `path` is in the area of `span`, or a car of it is bound for it.
+// Whether a road user of path `path` is in the area of `span`, or bound for it.
 bool Traffic::Engaged(std::size_t path, const Span& span) const {
-  if (!junction_->IsLane(path))
-    return Walkers(path - junction_->lanes.size());
+  if (!junction_->IsLane(path)) {
+    // Pedestrians waiting at the kerb go first; one who has walked past the area leaves it free.
+    const WalkState& walk = walks_[path - junction_->lanes.size()];
+    for (const Span& own : walk.spans) {
+      if (own.area != span.area)
+        continue;
+      for (const Pedestrian& person : walk.people) {
+        if (person.direction > 0 ? person.at < own.far : person.at > own.near)
+          return true;
+      }
+    }
+    return false;
+  }
   const LaneState& lane = lanes_[path];
   double far = 0.0;
   for (const Span& own : lane.spans) {
@@ -432,6 +539,22 @@ double Traffic::Acceleration(const LaneState& lane, std::size_t index) const {
   // short of them.
   if (!vehicle.passedLine && vehicle.intent == Intent::stop &&
       vehicle.front < lane.stopFront + kStopMargin) {
+    acceleration = std::min(acceleration, standing(lane.stopFront));
+    // Braking late, IDM may carry it past its stopping place: it halts within the margin, which it
+    // could when it decided to stop.
+    if (vehicle.front > lane.stopFront) {
+      const double room = lane.stopFront + kStopMargin - kHaltShort - vehicle.front;
+      acceleration =
+          std::min(acceleration, room > 0.0 ? -v * v / (2.0 * room) : -p.emergencyDeceleration);
+    }
+    // Stopped at a dark junction: it stays until its turn.
+    if (vehicle.stoppedAtLine)
+      acceleration = std::min(acceleration, 0.0);
+  }
+  // Cars still crossing since the signals came on go first, green or not.
+  const std::size_t laneIndex = static_cast<std::size_t>(&lane - lanes_.data());
+  if (!vehicle.passedLine && vehicle.front < lane.stopFront + kStopMargin && SignalsOn() &&
+      canStopBefore(lane.stopFront + kStopMargin) && Clearing(laneIndex)) {
     acceleration = std::min(acceleration, standing(lane.stopFront));
   }
   // Crosswalks ahead with pedestrians on them.
@@ -503,7 +626,7 @@ double Crossed(double t, double step, double from, double to, double mark) {
 
 void Traffic::PassLine(LaneState& lane, Vehicle& vehicle, double t) {
   vehicle.passedLine = true;
-  if (!SignalsOn())
+  if (!SignalsOn() || vehicle.clearing)
     return;
   const std::size_t index = static_cast<std::size_t>(&lane - lanes_.data());
   const std::uint8_t lamps = Lamps(lane.lane->head);
@@ -560,11 +683,19 @@ void Traffic::ArriveOnFoot(WalkState& walk, std::size_t side, double t) {
     person.arrival = walk.outside[side].Front();
     walk.outside[side].Pop();
     person.direction = side == 0 ? 1 : -1;
-    person.at = person.previousAt =
-        side == 0 ? -kKerbSetback : walk.walk->path.length + kKerbSetback;
+    // Places fill from the kerb back, each row from the middle of the zebra out.
+    const auto across =
+        static_cast<std::size_t>(kLateralSpread * walk.walk->path.halfWidth / kPlaceSpacing + 1e-9);
+    const std::size_t columns = 2 * across + 1;
+    person.place = FreePlace(walk, person.direction);
+    const std::size_t column = person.place % columns;
+    const double row = static_cast<double>(person.place / columns);
+    const double offset =
+        static_cast<double>((column + 1) / 2) * (column % 2 == 1 ? 1.0 : -1.0) * kPlaceSpacing;
+    const double back = kKerbSetback + row * kPlaceSpacing;
+    person.at = person.previousAt = side == 0 ? -back : walk.walk->path.length + back;
     person.speed = stream.random.Between(parameters_.walkLow, parameters_.walkHigh);
-    person.lateral =
-        stream.random.Between(-kLateralSpread, kLateralSpread) * walk.walk->path.halfWidth;
+    person.lateral = offset + stream.random.Between(-kPlaceJitter, kPlaceJitter);
     walk.people.push_back(person);
     if (junction_->requests)
       listener_->Requested();
@@ -601,7 +732,10 @@ void Traffic::Walk(WalkState& walk, std::size_t index, double t) {
   listener_->Departed(departure);
 }
 
-// No car is on the crosswalk, nor reaches it within the pedestrians' gap.
+// No car is on the crosswalk, nor reaches it within the pedestrians' gap, nor one still crossing
+// since the signals came on has yet to pass it. While the signals are dark or blinking, where
+// nothing holds the cars but the pedestrians themselves, also none that could not stop before it
+// at the comfortable deceleration, nor one let through the all-way stop that has yet to pass it.
 bool Traffic::SafeToCross(const WalkState& walk) const {
   const Parameters& p = parameters_;
   for (const Span& span : walk.lanes) {
@@ -611,9 +745,32 @@ bool Traffic::SafeToCross(const WalkState& walk) const {
           vehicle.front <= span.near && span.near - vehicle.front < vehicle.speed * p.pedestrianGap;
       if (on || coming)
         return false;
+      if (vehicle.front > span.near)
+        continue;
+      if (vehicle.clearing)
+        return false;
+      if (SignalsOn())
+        continue;
+      const double room = std::max(0.0, span.near - kStopMargin - vehicle.front);
+      const bool released = vehicle.intent == Intent::go || vehicle.passedLine;
+      if (released || vehicle.speed * vehicle.speed > 2.0 * p.deceleration * room)
+        return false;
     }
   }
   return true;
+}
+
+std::size_t Traffic::FreePlace(const WalkState& walk, int direction) const {
+  std::uint64_t taken = 0;
+  for (const Pedestrian& person : walk.people) {
+    if (!person.walking && person.direction == direction && person.place < kPlaces)
+      taken |= std::uint64_t{1} << person.place;
+  }
+  for (std::size_t place = 0; place < kPlaces; ++place) {
+    if ((taken & (std::uint64_t{1} << place)) == 0)
+      return place;
+  }
+  return kPlaces - 1;
 }
 
 // Who is inside each conflict area: two streams at once is a conflict; one entering after the

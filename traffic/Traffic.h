@@ -24,8 +24,8 @@ namespace traffic {
 enum class Intent : std::uint8_t {
   none,  // green ahead, or not decided yet
   stop,  // stops at its stopping place
-  go,    // drives on: could not stop comfortably at the onset of amber, or was let through while
-         // the signals are dark or blinking
+  go,    // drives on: could not stop comfortably at the onset of amber or when the signals came
+         // on, or was let through while the signals are dark or blinking
 };
 
 struct Vehicle {
@@ -42,6 +42,13 @@ struct Vehicle {
   bool halted = false;  // stopped, and not yet moving properly again
   int stops = 0;
   double haltedSince = 0.0;
+  // Came to a full stop at its line while the signals were dark or blinking, at `stoppedAt`; it
+  // waits there for its turn.
+  bool stoppedAtLine = false;
+  double stoppedAt = 0.0;
+  // Was on its way across when the signals came on, past its line or unable to stop before it: it
+  // passes the line on red without running it, and road users given green let it clear first.
+  bool clearing = false;
   std::uint8_t colour = 0;
 };
 
@@ -50,11 +57,12 @@ struct Pedestrian {
   double arrival = 0.0;
   double at = 0.0;  // metres along the crosswalk; waiting on the pavement outside [0, length]
   double previousAt = 0.0;
-  double speed = 0.0;    // walking speed
-  int direction = 1;     // +1 from the crosswalk's start, -1 from its end
-  bool walking = false;  // on the road, or about to be
-  double started = 0.0;  // stepped off the kerb
-  double lateral = 0.0;  // offset from the crosswalk's centre line
+  double speed = 0.0;     // walking speed
+  int direction = 1;      // +1 from the crosswalk's start, -1 from its end
+  bool walking = false;   // on the road, or about to be
+  double started = 0.0;   // stepped off the kerb
+  double lateral = 0.0;   // offset from the crosswalk's centre line
+  std::size_t place = 0;  // where it waits at its kerb (see ArriveOnFoot)
 };
 
 class Traffic {
@@ -168,9 +176,14 @@ class Traffic {
   void Step(double t);
   void Arrive(LaneState& lane, double t);
   void Enter(LaneState& lane, double t);
-  void Decide(LaneState& lane);
-  void GrantPassage(double t);
+  void Decide(LaneState& lane, double t);
+  void GrantPassage();
   bool MayPass(std::size_t laneIndex) const;
+  // Whether a car that was on its way across when the signals came on is still on or bound for a
+  // conflict area along lane `laneIndex`.
+  bool Clearing(std::size_t laneIndex) const;
+  // Whether the paths of lanes `a` and `b` cross.
+  bool Crossing(std::size_t a, std::size_t b) const;
   double Acceleration(const LaneState& lane, std::size_t index) const;
   void Move(LaneState& lane, double t);
   void PassLine(LaneState& lane, Vehicle& vehicle, double t);
@@ -178,6 +191,8 @@ class Traffic {
   void ArriveOnFoot(WalkState& walk, std::size_t side, double t);
   void Walk(WalkState& walk, std::size_t index, double t);
   bool SafeToCross(const WalkState& walk) const;
+  // The first place at `walk`'s kerb no pedestrian waits in who walks in `direction`.
+  std::size_t FreePlace(const WalkState& walk, int direction) const;
   void Watch(double t);
   void SampleQueues();
   void FillViews(double until);
@@ -203,6 +218,7 @@ class Traffic {
   safety::Mode mode_ = safety::Mode::on;
   std::array<HeadSignal, junction::kMaxHeads> heads_{};
   bool seenSignals_ = false;
+  bool cameOn_ = false;  // the signals came on: cars before their lines decide in the next step
   std::vector<LaneState> lanes_;
   std::vector<WalkState> walks_;
   std::vector<AreaState> areas_;

@@ -11,12 +11,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "control/SignalProgram.h"
 #include "sim/Simulation.h"
+#include "tests/support/presets.h"
 #include "traffic/Traffic.h"
 
 namespace {
@@ -322,6 +324,101 @@ TEST(Traffic, PedestriansPressTheButtonAndStepOntoTheRoadOnlyOnGreen) {
     marks += keyMarks[i].key == 'R' ? 1u : 0u;
   EXPECT_GT(marks, 0u);
   EXPECT_GE(simulation.Measures(Kind::crossing)->crosswalks[0].longestWait, 1.0);
+}
+
+// A key pressed at a simulated second.
+struct Press {
+  double at = 0.0;
+  sim::Input input = sim::Input::off;
+};
+
+// Runs `simulation` to `seconds` in frames of 0.1 s, pressing `presses` (in order of time) as
+// their moments come.
+void RunPressing(sim::Simulation& simulation, double seconds, std::span<const Press> presses) {
+  std::size_t next = 0;
+  while (simulation.Now() < seconds) {
+    std::vector<sim::Event> events;
+    for (; next < presses.size() && presses[next].at <= simulation.Now(); ++next)
+      events.push_back({presses[next].input, false});
+    simulation.Frame(0.1f, events);
+  }
+}
+
+TEST(Traffic, NoRuleIsBrokenThroughOffBlinkAndOnAndTheDarkJunctionKeepsServing) {
+  // The lights are out from 100 s (112 s where they are toggled) to 240 s at least.
+  using sim::Input;
+  struct Case {
+    const char* name;
+    std::vector<Press> presses;
+  };
+  const Case cases[] = {
+      {"off", {{100.0, Input::off}}},
+      {"off, on", {{100.0, Input::off}, {250.0, Input::on}}},
+      {"off, blink", {{100.0, Input::off}, {100.5, Input::blink}}},
+      {"off, blink, off, on",
+       {{100.0, Input::off}, {100.5, Input::blink}, {240.0, Input::off}, {241.0, Input::on}}},
+      {"on and off quickly",
+       {{100.0, Input::off},
+        {103.0, Input::on},
+        {106.0, Input::off},
+        {109.0, Input::on},
+        {112.0, Input::off},
+        {250.0, Input::on}}},
+  };
+  for (const Kind kind : junction::kKinds) {
+    for (const char* preset : {"de-50", "uk", "us-50"}) {
+      const programs::SignalProgram program = shipped::Read(preset);
+      for (const Case& c : cases) {
+        for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+          const std::string what = std::string(junction::Describe(kind).id) + ", " + preset + ", " +
+                                   c.name + ", seed " + std::to_string(seed);
+          sim::Setup setup;
+          setup.start = kind;
+          setup.program = &program;
+          setup.traffic = traffic::Demand{300.0, 30.0, seed, traffic::Arrivals::poisson};
+          Log log;
+          setup.departures = &log;
+          sim::Simulation simulation(setup);
+          simulation.SetViolationReports(false);
+          RunPressing(simulation, 400.0, c.presses);
+          EXPECT_EQ(simulation.Violations(), 0) << what;
+          const auto servedInTheDark = std::count_if(
+              log.departures.begin(), log.departures.end(), [&](const traffic::Departure& d) {
+                return d.kind == traffic::UserKind::car && d.departure > 115.0 &&
+                       d.departure < 240.0;
+              });
+          EXPECT_GT(servedInTheDark, 10) << what;
+        }
+      }
+    }
+  }
+}
+
+TEST(Traffic, WithTheLightsOutPedestriansCrossAtTheZebrasAndCarsGiveWay) {
+  for (const Kind kind : junction::kKinds) {
+    sim::Setup setup;
+    setup.start = kind;
+    setup.traffic = traffic::Demand{};
+    Log log;
+    setup.departures = &log;
+    sim::Simulation simulation(setup);
+    const Press off[] = {{1.0, sim::Input::off}};
+    RunPressing(simulation, 3600.0, off);
+    EXPECT_EQ(simulation.Violations(), 0) << junction::Describe(kind).id;
+    const junction::Description& junction = junction::Describe(kind);
+    const auto crossed = std::count_if(
+        log.departures.begin(), log.departures.end(),
+        [](const traffic::Departure& d) { return d.kind == traffic::UserKind::pedestrian; });
+    // Two streams of 30 an hour at each crosswalk: nearly all of them cross, waiting little.
+    const double arrived = 60.0 * static_cast<double>(junction.crosswalks.size());
+    EXPECT_GT(static_cast<double>(crossed), 0.7 * arrived) << junction.id;
+    const traffic::Measures& measures = *simulation.Measures(kind);
+    for (const traffic::CrosswalkMeasures& walk : measures.crosswalks)
+      EXPECT_LT(walk.longestWait, 60.0) << junction.id;
+    // Every approach keeps being served, at most of its 300 cars an hour.
+    for (const traffic::ApproachMeasures& approach : measures.approaches)
+      EXPECT_GT(approach.departed, 150u) << junction.id;
+  }
 }
 
 TEST(Traffic, TheSameSeedGivesTheSameRoadUsersAndAnotherOneOthers) {
