@@ -122,7 +122,7 @@ void CRender::ShowPlan() {
 }
 
 void CRender::DrawOverlay() {
-  if (planvisible && planpanel != nullptr)
+  if (overlaydrawn && planvisible && planpanel != nullptr)
     planpanel->Show(core->History(), core->Now(), core->Paused(),
                     programtitle.empty() ? nullptr : programtitle.c_str(), Queues());
 }

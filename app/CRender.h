@@ -99,6 +99,10 @@ class CRender : private sim::JunctionObserver {
   // Whether a broken rule is reported on standard error (on by default; the exhaustive check
   // reports its own findings).
   void SetViolationReports(bool on) { core->SetViolationReports(on); }
+  // Whether DrawOverlay draws the plan panel while it is shown (on by default). The recorder,
+  // whose frames are seen nowhere, turns it off: laying out a plan full of marked broken rules
+  // would cost a run several times the work of a run without.
+  void SetOverlayDrawn(bool on) { overlaydrawn = on; }
 
  private:
   // The simulation's controller is replaced: the display goes with the old one, and a new one is
@@ -119,8 +123,9 @@ class CRender : private sim::JunctionObserver {
   std::unique_ptr<Shower> shower;
   IDirect3DDevice9* device = nullptr;
   bool planvisible = false;
+  bool overlaydrawn = true;
   std::unique_ptr<CSignalPlan> planpanel;  // created when first shown
-  std::string programtitle;                               // the panel's title while a program runs
+  std::string programtitle;                // the panel's title while a program runs
   bool trafficvisible = true;
   std::unique_ptr<CRoadUsers> roadusers;                  // made when traffic is on
   std::array<std::size_t, junction::kMaxLanes> queues{};  // what Queues() hands out

@@ -1,5 +1,5 @@
-// The measures' bookkeeping: histograms, the smallest post-encroachment time, the levels of
-// service.
+// The measures' bookkeeping: histograms sized to the longest queue the pools allow, the smallest
+// post-encroachment time, the levels of service.
 #include "traffic/Measures.h"
 
 #include <algorithm>
@@ -33,10 +33,21 @@ void ConflictMeasures::Pet(double seconds) {
   measured = true;
 }
 
-Measures::Measures(const junction::Description& junction)
-    : approaches(junction.lanes.size()),
-      crosswalks(junction.crosswalks.size()),
-      junction_(&junction) {
+double LongestQueue(const Parameters& parameters, double laneLength) {
+  return laneLength + parameters.outsideReach + parameters.length +
+         static_cast<double>(parameters.outsidePerStream) *
+             (parameters.length + parameters.minimumGap);
+}
+
+Measures::Measures(const junction::Description& junction, const Parameters& parameters)
+    : crosswalks(junction.crosswalks.size()), junction_(&junction) {
+  const std::size_t vehicles = parameters.vehiclesPerLane + parameters.outsidePerStream;
+  for (const junction::Lane& lane : junction.lanes) {
+    ApproachMeasures& measures = approaches.emplace_back();
+    measures.queueVehicles = Histogram(vehicles + 1, 1.0);
+    measures.queueMetres =
+        Histogram(static_cast<std::size_t>(LongestQueue(parameters, lane.path.length)) + 2, 1.0);
+  }
   for (const junction::ConflictArea& area : junction::ConflictAreas(junction))
     conflicts.push_back(ConflictMeasures{area});
 }

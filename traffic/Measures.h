@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "junction/Junction.h"
+#include "traffic/Parameters.h"
 #include "traffic/RoadUserView.h"
 
 namespace traffic {
@@ -49,7 +50,9 @@ class Histogram {
  public:
   Histogram(std::size_t bins, double width) : counts_(bins, 0), width_(width) {}
   void Add(double value);
-  // The smallest bin edge below which at least `fraction` of the values lie; 0 without values.
+  // The nearest-rank quantile rounded down to the bin width: the lower edge of the bin that holds
+  // the ceil(fraction * n)-th smallest of the n values (of whole numbers in bins of 1, that value
+  // itself); 0 without values.
   double Quantile(double fraction) const;
 
  private:
@@ -64,11 +67,23 @@ struct ApproachMeasures {
   std::uint64_t redRunners = 0;
   std::uint64_t amberRunners = 0;
   std::uint64_t turnedAway = 0;  // arrivals for whom not even the wait outside had room
-  Histogram queueVehicles{1024, 1.0};
-  Histogram queueMetres{2048, 1.0};
+  // Vehicles in the scene or waiting outside it as of the last step, and the delay they have had
+  // so far: the time since their arrival less the free-flow time to where they are.
+  std::uint64_t unserved = 0;
+  double unservedDelay = 0.0;
+  // Of every vehicle the lane's pool and its wait outside can hold, in whole vehicles and metres.
+  Histogram queueVehicles{1, 1.0};
+  Histogram queueMetres{1, 1.0};
 
+  // Of the vehicles that left.
   double MeanDelay() const {
     return departed == 0 ? 0.0 : delaySum / static_cast<double>(departed);
+  }
+  // Of the vehicles that left and those still unserved with their delay so far, as the Highway
+  // Capacity Manual counts the vehicles queued at the end of its analysis period.
+  double MeanDelayIncludingWaiting() const {
+    const std::uint64_t vehicles = departed + unserved;
+    return vehicles == 0 ? 0.0 : (delaySum + unservedDelay) / static_cast<double>(vehicles);
   }
 };
 
@@ -92,7 +107,9 @@ struct ConflictMeasures {
 
 class Measures {
  public:
-  explicit Measures(const junction::Description& junction);
+  // Its queue statistics cover every queue the pools of `parameters` allow.
+  explicit Measures(const junction::Description& junction,
+                    const Parameters& parameters = Parameters{});
 
   const junction::Description& Junction() const { return *junction_; }
   // Per lane of the junction, per crosswalk, per conflict area (in ConflictAreas' order).

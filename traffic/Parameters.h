@@ -48,11 +48,19 @@ struct Parameters {
   // The fixed step of simulated time the model advances by.
   double step = 0.05;  // s
   // Pools, sized once: road users in the scene per lane and per crosswalk, and arrivals waiting
-  // outside it per stream; beyond those an arrival is turned away and counted.
+  // outside it per stream (an hour of arrivals at the most demand, none of them served); beyond
+  // those an arrival is turned away and counted.
   std::size_t vehiclesPerLane = 24;
   std::size_t pedestriansPerCrosswalk = 48;
-  std::size_t outsidePerStream = 1024;
+  std::size_t outsidePerStream = static_cast<std::size_t>(kMostPerHour);
+  // How far beyond the ground's edge the queue of cars waiting outside is modelled (m).
+  double outsideReach = 20.0;
 };
+
+// The longest queue a lane `laneLength` metres long can hold under `parameters`, in metres from
+// its stop line: from the lane's far end to the rear of a car standing at the outside reach, and
+// a car's length and minimum gap for each arrival waiting outside.
+double LongestQueue(const Parameters& parameters, double laneLength);
 
 // The parameters for a speed limit of `kmh`.
 Parameters ForSpeedLimit(double kmh);

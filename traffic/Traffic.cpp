@@ -38,8 +38,6 @@ constexpr double kPlaceJitter = 0.04;
 constexpr std::size_t kPlaces = 64;
 // A walking pedestrian's stride (one full cycle of the legs), metres.
 constexpr double kStrideLength = 1.5;
-// How far beyond the ground's edge the queue of cars waiting outside is modelled.
-constexpr double kOutsideReach = 20.0;
 // Cars come in this many colours.
 constexpr std::uint8_t kColours = 8;
 
@@ -65,6 +63,7 @@ bool Traffic::Backlog::Push(double time) {
     return false;
   times_[(first_ + size_) % times_.size()] = time;
   ++size_;
+  sum_ += time;
   return true;
 }
 
@@ -86,8 +85,12 @@ double Traffic::Stream::Gap() {
 }
 
 void Traffic::Backlog::Pop() {
+  sum_ -= times_[first_];
   first_ = (first_ + 1) % times_.size();
   --size_;
+  // Emptied, it starts its sum afresh, so that rounding does not pile up over a run.
+  if (size_ == 0)
+    sum_ = 0.0;
 }
 
 Traffic::Traffic(const junction::Description& junction, const Demand& demand,
@@ -107,6 +110,13 @@ Traffic::Traffic(const junction::Description& junction, const Demand& demand,
   BuildWalks(demand, generation);
   views_.reserve(lanes_.size() * parameters_.vehiclesPerLane +
                  walks_.size() * parameters_.pedestriansPerCrosswalk);
+}
+
+Traffic::~Traffic() {
+  for (ApproachMeasures& approach : measures_->approaches) {
+    approach.unserved = 0;
+    approach.unservedDelay = 0.0;
+  }
 }
 
 void Traffic::BuildLanes(const Demand& demand, std::uint64_t generation) {
@@ -256,7 +266,7 @@ void Traffic::Step(double t) {
     }
   }
   Watch(t);
-  SampleQueues();
+  SampleQueues(t);
   measures_->seconds += parameters_.step;
 }
 
@@ -274,17 +284,19 @@ void Traffic::Enter(LaneState& lane, double t) {
     return;
   const Parameters& p = parameters_;
   const double arrival = lane.outside.Front();
-  // One that arrived within this step is as far in as it would be had it entered on arrival.
+  // One that arrived within this step is placed where it was at the step's start had it driven
+  // on beyond the edge, so that the step's move brings it as far in as it would be had it entered
+  // on arrival.
   const double elapsed = std::clamp(t - arrival, 0.0, p.step);
   double speed = p.desiredSpeed;
-  double front = elapsed * speed;
+  double front = (elapsed - p.step) * speed;
   if (!lane.vehicles.empty()) {
     // Behind the last car at the gap the model keeps at that car's speed: the queue outside the
     // scene moves up as if it went on beyond the ground's edge.
     const Vehicle& last = lane.vehicles.back();
     speed = std::min(p.desiredSpeed, last.speed);
     const double behind = last.front - p.length - p.minimumGap - speed * p.timeGap;
-    if (behind < -kOutsideReach)
+    if (behind < -p.outsideReach)
       return;
     front = std::min(front, behind);
   }
@@ -820,13 +832,16 @@ void Traffic::Watch(double t) {
   }
 }
 
-void Traffic::SampleQueues() {
+void Traffic::SampleQueues(double t) {
   const Parameters& p = parameters_;
   for (std::size_t i = 0; i < lanes_.size(); ++i) {
     LaneState& lane = lanes_[i];
     std::size_t waiting = 0;
     double tail = lane.lane->stopLine;
+    // Waiting outside, a car has had no free-flow time yet.
+    double delay = static_cast<double>(lane.outside.Size()) * t - lane.outside.Sum();
     for (const Vehicle& vehicle : lane.vehicles) {
+      delay += t - vehicle.arrival - std::max(0.0, vehicle.front) / p.desiredSpeed;
       if (vehicle.passedLine || vehicle.speed >= kStoppedBelow)
         continue;
       ++waiting;
@@ -837,6 +852,8 @@ void Traffic::SampleQueues() {
     double metres = lane.lane->stopLine - tail;
     metres += static_cast<double>(outside) * (p.length + p.minimumGap);
     ApproachMeasures& measures = measures_->approaches[i];
+    measures.unserved = lane.vehicles.size() + outside;
+    measures.unservedDelay = delay;
     measures.queueVehicles.Add(static_cast<double>(lane.queue));
     measures.queueMetres.Add(lane.queue == 0 ? 0.0 : metres);
   }

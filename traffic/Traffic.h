@@ -73,6 +73,8 @@ class Traffic {
   Traffic(const junction::Description& junction, const Demand& demand, const Parameters& parameters,
           double now, std::uint64_t generation, std::uint64_t firstId, Measures& measures,
           Listener& listener);
+  // Its road users leave uncounted: the measures hold none of them as unserved.
+  ~Traffic();
 
   // Advances to `until` in whole steps, with the heads showing `signals` all the while.
   void Advance(double until, const safety::SignalView& signals);
@@ -107,11 +109,14 @@ class Traffic {
     double Front() const { return times_[first_]; }
     void Pop();
     std::size_t Size() const { return size_; }
+    // The sum of the arrival times held.
+    double Sum() const { return sum_; }
 
    private:
     std::vector<double> times_;
     std::size_t first_ = 0;
     std::size_t size_ = 0;
+    double sum_ = 0.0;
   };
 
   // Arrivals of one stream (a lane, or one side of a crosswalk).
@@ -194,7 +199,7 @@ class Traffic {
   // The first place at `walk`'s kerb no pedestrian waits in who walks in `direction`.
   std::size_t FreePlace(const WalkState& walk, int direction) const;
   void Watch(double t);
-  void SampleQueues();
+  void SampleQueues(double t);
   void FillViews(double until);
 
   bool SignalsOn() const { return mode_ == safety::Mode::on; }

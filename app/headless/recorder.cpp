@@ -399,6 +399,8 @@ int RunRecorder(const ProgramOptions& unsorted, const sim::ControllerMakers& mak
   }
   CRender& render = program.Render();
   render.SetSpeed(static_cast<float>(options.speed));
+  // Its frames draw on a device that shows nothing, the plan panel's included.
+  render.SetOverlayDrawn(false);
   std::unique_ptr<PlanRecording> plan;
   if (outputs.plan != nullptr)
     plan = std::make_unique<PlanRecording>(options.seconds, Title(options));

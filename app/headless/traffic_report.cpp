@@ -42,18 +42,19 @@ void WriteApproaches(std::FILE* out, const traffic::Measures& measures) {
   std::fputs("      \"approaches\": [", out);
   for (std::size_t i = 0; i < measures.approaches.size(); ++i) {
     const traffic::ApproachMeasures& a = measures.approaches[i];
-    const double delay = a.MeanDelay();
-    std::fprintf(out,
-                 "%s\n        {\"approach\": %s, \"head\": %s, \"vehicles\": %" PRIu64
-                 ", \"throughput_per_hour\": %.1f, \"mean_delay_s\": %.2f, "
-                 "\"level_of_service\": \"%c\", \"queue_95_vehicles\": %.0f, "
-                 "\"queue_95_m\": %.0f, \"red_light_runners\": %" PRIu64
-                 ", \"amber_runners\": %" PRIu64 ", \"turned_away\": %" PRIu64 "}",
-                 i == 0 ? "" : ",", Quoted(junction.lanes[i].id).c_str(),
-                 Quoted(junction.heads[junction.lanes[i].head].id).c_str(), a.departed,
-                 hours > 0.0 ? static_cast<double>(a.departed) / hours : 0.0, delay,
-                 traffic::LevelOfService(delay), a.queueVehicles.Quantile(0.95),
-                 a.queueMetres.Quantile(0.95), a.redRunners, a.amberRunners, a.turnedAway);
+    const double delay = a.MeanDelayIncludingWaiting();
+    std::fprintf(
+        out,
+        "%s\n        {\"approach\": %s, \"head\": %s, \"vehicles\": %" PRIu64
+        ", \"throughput_per_hour\": %.1f, \"mean_delay_s\": %.2f, "
+        "\"level_of_service\": \"%c\", \"queue_95_vehicles\": %.0f, "
+        "\"queue_95_m\": %.0f, \"red_light_runners\": %" PRIu64 ", \"amber_runners\": %" PRIu64
+        ", \"unserved\": %" PRIu64 ", \"turned_away\": %" PRIu64 "}",
+        i == 0 ? "" : ",", Quoted(junction.lanes[i].id).c_str(),
+        Quoted(junction.heads[junction.lanes[i].head].id).c_str(), a.departed,
+        hours > 0.0 ? static_cast<double>(a.departed) / hours : 0.0, delay,
+        traffic::LevelOfService(delay), a.queueVehicles.Quantile(0.95),
+        a.queueMetres.Quantile(0.95), a.redRunners, a.amberRunners, a.unserved, a.turnedAway);
   }
   std::fputs("\n      ],\n", out);
 }

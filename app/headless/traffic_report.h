@@ -23,8 +23,9 @@ class VehicleLog : public traffic::DepartureLog {
 };
 
 // Writes the measures of every junction the traffic of `simulation` ran at to `file`: per
-// approach the mean control delay and its level of service, throughput, the 95th-percentile queue
-// in vehicles and metres, red-light and amber runners; per crosswalk the pedestrians' mean and
+// approach the mean control delay (of the vehicles still unserved at the end too, with their delay
+// so far) and its level of service, throughput, the 95th-percentile queue in vehicles and metres,
+// red-light and amber runners, the vehicles unserved; per crosswalk the pedestrians' mean and
 // longest wait; per conflict area the smallest post-encroachment time. The program named is the
 // run's.
 void WriteSummary(std::FILE* file, const sim::Simulation& simulation,

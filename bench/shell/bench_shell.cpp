@@ -2,7 +2,8 @@
 // nothing and a scripted keyboard (nanoseconds and heap allocations per frame), without and with
 // traffic at its default demand, and the recorder (kreuzvia --headless) on the crossroads at speed
 // 10 with the default frame time, its trace written to /dev/null (frames per wall second), without
-// and with traffic, and with the de-50 program file.
+// and with traffic, and with the de-50 program file (with traffic too: the classic timing breaks
+// rules, de-50 none, and a run that breaks them should cost about what one without does).
 //
 // Own flags, before Google Benchmark's: --kz_recorder_days=N (simulated days of the recorder run,
 // default 30), --kz_traffic_days=N (of the recorder run with traffic, default 1).
@@ -143,7 +144,9 @@ int main(int argc, char** argv) {
   };
   for (const Run& run : {Run{"recorder/crossroads_speed10", days, false, nullptr},
                          Run{"recorder/crossroads_speed10_de-50", days, false, &*program},
-                         Run{"recorder/crossroads_traffic_speed10", trafficDays, true, nullptr}}) {
+                         Run{"recorder/crossroads_traffic_speed10", trafficDays, true, nullptr},
+                         Run{"recorder/crossroads_traffic_speed10_de-50", trafficDays, true,
+                             &*program}}) {
     benchmark::RegisterBenchmark(run.name, Recorder, run.days, run.traffic, run.program)
         ->Unit(benchmark::kSecond)
         ->UseRealTime()

@@ -255,6 +255,7 @@ TEST(Recorder, WithTrafficTheSameInputsGiveTheSameRoadUsersAndAJsonSummary) {
       "    los = \"ABCDEF\"[sum(d > l for l in (10, 20, 35, 55, 80))]\n"
       "    assert a[\"level_of_service\"] == los, a\n"
       "    assert a[\"vehicles\"] > 0 and a[\"queue_95_m\"] >= a[\"queue_95_vehicles\"]\n"
+      "    assert a[\"unserved\"] >= 0\n"
       "' " +
       folder / "s1.json";
   EXPECT_EQ(shell::Run(check), 0) << summary;

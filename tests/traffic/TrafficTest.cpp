@@ -1,9 +1,13 @@
-// The traffic against queueing theory and the rules of the road: a queue discharges at the
-// saturation flow the literature gives for one lane after a few seconds of start-up; evenly spaced
-// arrivals below saturation wait as long as Webster's uniform delay says; under a green that never
-// ends every car crosses at free-flow time; cars run the red only where the amber is too short to
-// stop in, and a safe program gives no conflict; pedestrians press the button and walk on green
-// only; the same seed gives the same road users; the pools stay within their bounds.
+// The traffic against queueing theory, its own model and the rules of the road: a queue
+// discharges at the saturation flow the literature gives for one lane after a few seconds of
+// start-up; evenly spaced arrivals below saturation wait as long as Webster's uniform delay says;
+// under a green that never ends every car crosses at free-flow time; a following car accelerates
+// as the Intelligent Driver Model's equation says and stops behind a standing queue within the
+// comfortable deceleration; a post-encroachment time is the one worked out from two cars' paths;
+// cars run the red only where the amber is too short to stop in, and a safe program gives no
+// conflict; pedestrians press the button and walk on green only; the same seed gives the same road
+// users; the queue's quantile and the delay of the cars still waiting count every car the pools
+// hold, which stay within their bounds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -207,23 +212,169 @@ TEST(Traffic, EvenArrivalsBelowSaturationWaitAsWebstersUniformDelay) {
 }
 
 TEST(Traffic, UnderAGreenThatNeverEndsEveryCarCrossesAtFreeFlowTime) {
-  // Without pedestrians nobody asks the crossing to stop its cars.
+  // Without pedestrians nobody asks the crossing to stop its cars; one car every 30 s is never
+  // near enough the one ahead to slow down for it.
   sim::Setup setup;
   setup.start = Kind::crossing;
-  setup.traffic = traffic::Demand{600.0, 0.0, 3, traffic::Arrivals::uniform};
+  setup.traffic = traffic::Demand{120.0, 0.0, 3, traffic::Arrivals::uniform};
   Log log;
   setup.departures = &log;
   sim::Simulation simulation(setup);
-  RunFor(simulation, 3600.0, [] {});
+  RunFor(simulation, 3.0 * 3600.0, [] {});
   int counted = 0;
+  double sum = 0.0;
   for (const traffic::Departure& departure : log.departures) {
     if (departure.arrival < 30.0)
       continue;  // the controller starts from red
-    EXPECT_NEAR(departure.delay, 0.0, 1.0 / 60.0) << "car " << departure.id;
+    // Never ahead of free flow: a car entering within a step moves no further than the rest of
+    // that step takes it.
+    EXPECT_GE(departure.delay, -1e-9) << "car " << departure.id;
+    EXPECT_LE(departure.delay, 1e-6) << "car " << departure.id;
     EXPECT_EQ(departure.stops, 0);
+    sum += departure.delay;
     ++counted;
   }
-  EXPECT_GT(counted, 1000);
+  EXPECT_GT(counted, 700);
+  EXPECT_GE(sum, 0.0);
+}
+
+// The Intelligent Driver Model's acceleration as its authors write it: a [1 - (v/v0)^delta -
+// (s*/s)^2] with s* = s0 + max(0, v T + v dv / (2 sqrt(a b))).
+double IdmEquation(const traffic::Parameters& p, double v, double gap, double closing) {
+  const double wanted =
+      p.minimumGap +
+      std::max(0.0,
+               v * p.timeGap + v * closing / (2.0 * std::sqrt(p.acceleration * p.deceleration)));
+  return p.acceleration *
+         (1.0 - std::pow(v / p.desiredSpeed, p.exponent) - std::pow(wanted / gap, 2.0));
+}
+
+TEST(Traffic, ACarFollowsTheCarAheadAsTheIntelligentDriverModelSays) {
+  // Poisson arrivals at a signal that turns red and green every 30 s: every car held by nothing
+  // but the car ahead accelerates as the model's equation gives for the gap and the speeds at the
+  // start of the step. A car that stops for the red is held by its stopping place where that
+  // asks for more braking; a slow car ahead may hold it before a stretch to keep clear instead.
+  const junction::Description& junction = junction::Describe(Kind::crossing);
+  const std::size_t lane = LaneIndex(junction, "southbound");
+  const traffic::Parameters p = traffic::ForSpeedLimit(50.0);
+  traffic::Measures measures(junction, p);
+  Log log;
+  traffic::Traffic traffic(junction, traffic::Demand{1200.0, 0.0, 9, traffic::Arrivals::poisson}, p,
+                           0.0, 1, 1, measures, log);
+  safety::SignalView view = AllRed(Kind::crossing);
+  std::map<std::uint64_t, double> expected;
+  int checked = 0;
+  int braking = 0;
+  for (int i = 1; i <= 12000; ++i) {
+    const int phase = i % 1200;
+    view.lamps[junction.lanes[lane].head] =
+        phase < 540 ? safety::kGreen : (phase < 600 ? safety::kAmber : safety::kRed);
+    expected.clear();
+    const std::span<const traffic::Vehicle> before = traffic.Vehicles(lane);
+    for (std::size_t k = 1; k < before.size(); ++k) {
+      const traffic::Vehicle& car = before[k];
+      const traffic::Vehicle& leader = before[k - 1];
+      const double a =
+          IdmEquation(p, car.speed, leader.front - p.length - car.front, car.speed - leader.speed);
+      const double stopping =
+          IdmEquation(p, car.speed, traffic.StopFront(lane) + p.minimumGap - car.front, car.speed);
+      if (leader.speed >= 2.0 && a > -p.emergencyDeceleration && a < stopping - 0.01)
+        expected[car.id] = a;
+    }
+    traffic.Advance(i * p.step, view);
+    for (const traffic::Vehicle& car : traffic.Vehicles(lane)) {
+      const auto found = expected.find(car.id);
+      if (found == expected.end())
+        continue;
+      ASSERT_NEAR(car.acceleration, found->second, 1e-9) << "car " << car.id << " at step " << i;
+      ++checked;
+      braking += found->second < -1.0 ? 1 : 0;
+    }
+  }
+  EXPECT_TRUE(log.broken.empty()) << log.broken.front();
+  EXPECT_GT(checked, 1000);
+  EXPECT_GT(braking, 50);
+}
+
+TEST(Traffic, ACarBrakingTowardsAStandingQueueStaysComfortableAndStopsAtTheJamDistance) {
+  // Cars every 30 s towards a red: the first stands at the line, each later one comes up at the
+  // desired speed behind the one before.
+  const junction::Description& junction = junction::Describe(Kind::crossing);
+  const std::size_t lane = LaneIndex(junction, "southbound");
+  const traffic::Parameters p = traffic::ForSpeedLimit(50.0);
+  traffic::Measures measures(junction, p);
+  Log log;
+  traffic::Traffic traffic(junction, traffic::Demand{120.0, 0.0, 2, traffic::Arrivals::uniform}, p,
+                           0.0, 1, 1, measures, log);
+  const safety::SignalView view = AllRed(Kind::crossing);
+  std::map<std::uint64_t, double> hardest;
+  for (int i = 1; i <= 2400; ++i) {
+    traffic.Advance(i * p.step, view);
+    for (const traffic::Vehicle& car : traffic.Vehicles(lane))
+      hardest[car.id] = std::min(hardest[car.id], car.acceleration);
+  }
+  // Each stands still the minimum gap behind the one ahead, less the little it rolls on within
+  // the step in which it halts.
+  const std::span<const traffic::Vehicle> cars = traffic.Vehicles(lane);
+  ASSERT_GE(cars.size(), 3u);
+  EXPECT_NEAR(cars[0].front, traffic.StopFront(lane), 0.15);
+  for (std::size_t k = 1; k < cars.size(); ++k) {
+    EXPECT_GE(hardest[cars[k].id], -p.deceleration) << "car " << cars[k].id;
+    EXPECT_EQ(cars[k].speed, 0.0) << "car " << cars[k].id;
+    EXPECT_NEAR(cars[k - 1].front - p.length - cars[k].front, p.minimumGap, 0.15)
+        << "car " << cars[k].id;
+  }
+}
+
+TEST(Traffic, APostEncroachmentTimeIsTheGapBetweenTwoCarsInTheirCommonArea) {
+  // Every head green and one car on each of three lanes, so far apart that none slows down: each
+  // drives at v0 = 50/3.6 m/s from its arrival at the start of its lane. A car is inside an area
+  // from the step at whose end its front is past the area's near edge to the step at whose end
+  // its rear (4.5 m back) is past the far edge; steps end every 0.05 s.
+  // - The westbound car arrives at 6.879 s; its rear leaves 64-69 m of its lane when its front is
+  //   at 73.5 m, at 6.879 + 73.5 / v0 = 12.171 s, seen at 12.20 s. The southbound car, arrived at
+  //   8.635 s, reaches 59 m of its lane, the same area, at 8.635 + 59 / v0 = 12.883 s, seen at
+  //   12.90 s: 0.70 s.
+  // - The eastbound car, arrived at 1.645 s, leaves 59-64 m of its lane at 1.645 + 68.5 / v0 =
+  //   6.577 s, seen at 6.60 s; the southbound car reaches 64 m at 13.243 s, seen at 13.25 s:
+  //   6.65 s.
+  const junction::Description& junction = junction::Describe(Kind::crossroads);
+  const traffic::Parameters p = traffic::ForSpeedLimit(50.0);
+  traffic::Measures measures(junction, p);
+  Log log;
+  traffic::Traffic traffic(junction, traffic::Demand{120.0, 0.0, 4, traffic::Arrivals::uniform}, p,
+                           0.0, 1, 1, measures, log);
+  safety::SignalView view = AllRed(Kind::crossroads);
+  view.lamps.fill(safety::kGreen);
+  for (int i = 1; i <= 600; ++i)
+    traffic.Advance(i * p.step, view);
+  EXPECT_TRUE(log.broken.empty()) << log.broken.front();
+  std::map<std::string, double> arrival;
+  for (const traffic::Departure& departure : log.departures)
+    arrival[departure.approach] = departure.arrival;
+  EXPECT_NEAR(arrival["westbound"], 6.879, 1e-3);
+  EXPECT_NEAR(arrival["southbound"], 8.635, 1e-3);
+  EXPECT_NEAR(arrival["eastbound"], 1.645, 1e-3);
+  struct Case {
+    const char* first;
+    const char* second;
+    double pet;
+  };
+  for (const Case c :
+       {Case{"southbound", "westbound", 0.70}, Case{"southbound", "eastbound", 6.65}}) {
+    const std::size_t first = LaneIndex(junction, c.first);
+    const std::size_t second = LaneIndex(junction, c.second);
+    const auto area =
+        std::find_if(measures.conflicts.begin(), measures.conflicts.end(),
+                     [&](const traffic::ConflictMeasures& m) {
+                       return std::min(m.area.first, m.area.second) == std::min(first, second) &&
+                              std::max(m.area.first, m.area.second) == std::max(first, second);
+                     });
+    ASSERT_NE(area, measures.conflicts.end()) << c.first << " x " << c.second;
+    EXPECT_TRUE(area->measured) << c.first << " x " << c.second;
+    EXPECT_NEAR(area->smallestPet, c.pet, 1e-9) << c.first << " x " << c.second;
+    EXPECT_EQ(area->conflicts, 0u) << c.first << " x " << c.second;
+  }
 }
 
 // Whether any car stands still on a crosswalk or in a conflict area.
@@ -438,6 +589,99 @@ TEST(Traffic, TheSameSeedGivesTheSameRoadUsersAndAnotherOneOthers) {
   };
   EXPECT_EQ(departures(1), departures(1));
   EXPECT_NE(departures(1), departures(2));
+}
+
+TEST(Traffic, TheQueueQuantileIsTheNearestRankOfItsValues) {
+  struct Case {
+    double fraction;
+    double expected;
+  };
+  // 1, 2, ..., 100 in bins of one: the value itself, neither bin next to it.
+  traffic::Histogram counts(128, 1.0);
+  for (int value = 1; value <= 100; ++value)
+    counts.Add(value);
+  for (const Case c : {Case{0.95, 95.0}, Case{0.5, 50.0}, Case{0.01, 1.0}, Case{1.0, 100.0}})
+    EXPECT_EQ(counts.Quantile(c.fraction), c.expected) << c.fraction;
+  // Metres in bins of one: the lower edge of the value's bin; the last bin takes what lies beyond.
+  traffic::Histogram metres(8, 1.0);
+  for (const double value : {0.2, 3.7, 3.9, 5.5, 40.0})
+    metres.Add(value);
+  for (const Case c : {Case{0.2, 0.0}, Case{0.6, 3.0}, Case{0.8, 5.0}, Case{1.0, 7.0}})
+    EXPECT_EQ(metres.Quantile(c.fraction), c.expected) << c.fraction;
+  EXPECT_EQ(traffic::Histogram(4, 1.0).Quantile(0.95), 0.0) << "no values";
+}
+
+// An hour of evenly spaced arrivals at `carsPerHour` on every approach of the crossroads; the
+// north-south head shows what `lamps` gives for the step's end, the others red.
+template <typename Lamps>
+void RunAnHour(traffic::Traffic& traffic, Lamps lamps, Log& log) {
+  const junction::Description& junction = traffic.Junction();
+  safety::SignalView view = AllRed(Kind::crossroads);
+  const double dt = traffic.Params().step;
+  for (int i = 1; i <= 72000; ++i) {
+    view.lamps[junction.lanes[LaneIndex(junction, "northbound")].head] = lamps(i * dt);
+    traffic.Advance(i * dt, view);
+  }
+  EXPECT_TRUE(log.broken.empty()) << log.broken.front();
+}
+
+TEST(Traffic, AnApproachThatNeverGetsGreenCountsItsWholeQueueAndItsDelaySoFar) {
+  // The most demand there is: one arrival every half second, 7,200 in the hour, and each waits.
+  const junction::Description& junction = junction::Describe(Kind::crossroads);
+  const std::size_t lane = LaneIndex(junction, "eastbound");
+  const traffic::Parameters parameters = traffic::ForSpeedLimit(50.0);
+  traffic::Measures measures(junction, parameters);
+  Log log;
+  auto traffic = std::make_unique<traffic::Traffic>(
+      junction, traffic::Demand{traffic::kMostPerHour, 0.0, 4, traffic::Arrivals::uniform},
+      parameters, 0.0, 1, 1, measures, log);
+  RunAnHour(
+      *traffic, [](double) { return safety::kRed; }, log);
+  const traffic::ApproachMeasures& waiting = measures.approaches[lane];
+  EXPECT_EQ(waiting.departed, 0u);
+  EXPECT_EQ(waiting.unserved, 7200u);
+  EXPECT_EQ(waiting.turnedAway, 0u);
+  EXPECT_EQ(traffic->Queue(lane), 7200u);
+  // The queue grew evenly, so 95 % of the samples saw at most 0.95 of it; 6.5 m for each car
+  // waiting outside the scene.
+  EXPECT_NEAR(waiting.queueVehicles.Quantile(0.95), 0.95 * 7200.0, 1.0);
+  EXPECT_NEAR(waiting.queueMetres.Quantile(0.95), 0.95 * 7200.0 * 6.5, 100.0);
+  // They waited half the hour on average (those in the scene a few seconds less).
+  EXPECT_NEAR(waiting.MeanDelayIncludingWaiting(), 1800.0, 2.0);
+  EXPECT_EQ(waiting.MeanDelay(), 0.0);
+  // A switch of junction ends the traffic: its road users are not counted.
+  traffic.reset();
+  EXPECT_EQ(measures.approaches[lane].unserved, 0u);
+  EXPECT_EQ(measures.approaches[lane].MeanDelayIncludingWaiting(), 0.0);
+}
+
+TEST(Traffic, TheCarsStillWaitingAtTheEndCountInTheMeanDelay) {
+  // 1,200 cars an hour: served in 42 s of green every minute for 40 minutes, then held at red.
+  const junction::Description& junction = junction::Describe(Kind::crossroads);
+  const std::size_t lane = LaneIndex(junction, "northbound");
+  const traffic::Parameters parameters = traffic::ForSpeedLimit(50.0);
+  traffic::Measures measures(junction, parameters);
+  Log log;
+  traffic::Traffic traffic(junction, traffic::Demand{1200.0, 0.0, 4, traffic::Arrivals::uniform},
+                           parameters, 0.0, 1, 1, measures, log);
+  RunAnHour(
+      traffic,
+      [](double t) {
+        const double phase = std::fmod(t, 60.0);
+        if (t >= 2400.0 || phase >= 45.0)
+          return safety::kRed;
+        return phase < 42.0 ? safety::kGreen : safety::kAmber;
+      },
+      log);
+  const traffic::ApproachMeasures& served = measures.approaches[lane];
+  EXPECT_GT(served.departed, 500u);
+  EXPECT_EQ(served.unserved, traffic.Vehicles(lane).size() + traffic.Outside(lane));
+  EXPECT_EQ(served.departed + served.unserved + served.turnedAway, 1200u);
+  // Those that left waited little; the last 20 minutes' arrivals wait 10 minutes on average.
+  const double all = (served.delaySum + static_cast<double>(served.unserved) * 600.0) /
+                     static_cast<double>(served.departed + served.unserved);
+  EXPECT_LT(served.MeanDelay(), 20.0);
+  EXPECT_NEAR(served.MeanDelayIncludingWaiting(), all, 0.1 * all);
 }
 
 TEST(Traffic, MoreArrivalsThanRoomWaitOutsideTheScene) {
