@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -419,6 +420,94 @@ TEST(Traffic, WithTheLightsOutPedestriansCrossAtTheZebrasAndCarsGiveWay) {
     for (const traffic::ApproachMeasures& approach : measures.approaches)
       EXPECT_GT(approach.departed, 150u) << junction.id;
   }
+}
+
+TEST(Traffic, APedestrianNeverStepsOutInFrontOfACarTooCloseToStop) {
+  // Cars every 6 s at free speed, and nothing but the pedestrians' own judgement between them
+  // and the cars: cars and pedestrians both have green, or the lights are out.
+  const junction::Description& junction = junction::Describe(Kind::crossing);
+  safety::SignalView green;
+  green.kind = Kind::crossing;
+  green.lamps.fill(safety::kGreen);
+  safety::SignalView dark = green;
+  dark.mode = safety::Mode::off;
+  dark.lamps = {};
+  for (const safety::SignalView& view : {green, dark}) {
+    const char* what = view.mode == safety::Mode::on ? "all green" : "dark";
+    traffic::Measures measures(junction);
+    Log log;
+    traffic::Traffic traffic(junction, traffic::Demand{600.0, 240.0, 9, traffic::Arrivals::uniform},
+                             traffic::ForSpeedLimit(50.0), 0.0, 1, 1, measures, log);
+    for (double now = 0.0; now < 900.0;)
+      traffic.Advance(now += 0.05, view);
+    EXPECT_TRUE(log.broken.empty()) << what << ": " << log.broken.front();
+    EXPECT_GT(measures.crosswalks[0].crossed, 50u) << what;
+    EXPECT_GT(measures.approaches[0].departed, 50u) << what;
+  }
+}
+
+TEST(Traffic, EveryPedestrianArrivingAtEitherKerbPressesTheButton) {
+  const junction::Description& junction = junction::Describe(Kind::crossing);
+  traffic::Measures measures(junction);
+  Log log;
+  traffic::Traffic traffic(junction, traffic::Demand{0.0, 120.0, 4, traffic::Arrivals::poisson},
+                           traffic::ForSpeedLimit(50.0), 0.0, 1, 1, measures, log);
+  // Nobody gets green: each arrival stays, the last of them has the highest number.
+  std::array<int, 2> arrived{};
+  std::uint64_t seen = 0;
+  for (double now = 0.0; now < 600.0;) {
+    const int before = log.requests;
+    traffic.Advance(now += 0.05, AllRed(Kind::crossing));
+    int arrivals = 0;
+    for (const traffic::Pedestrian& person : traffic.Pedestrians(0)) {
+      if (person.id > seen) {
+        ++arrivals;
+        ++arrived[person.direction > 0 ? 0 : 1];
+      }
+    }
+    for (const traffic::Pedestrian& person : traffic.Pedestrians(0))
+      seen = std::max(seen, person.id);
+    ASSERT_EQ(log.requests - before, arrivals) << "at " << now << " s";
+  }
+  EXPECT_GT(arrived[0], 5);
+  EXPECT_GT(arrived[1], 5);
+}
+
+TEST(Traffic, WaitingPedestriansEachStandInAPlaceOfTheirOwn) {
+  // A busy crossing, from the rush at red to the kerbs emptying at green and filling again.
+  programs::CrossingTiming timing;
+  timing.carsAmber = 3.0f;
+  timing.carsAllRed = 2.0f;
+  programs::SignalProgram program;
+  program.crossing = timing;
+  sim::Setup setup;
+  setup.program = &program;
+  setup.start = Kind::crossing;
+  setup.traffic = traffic::Demand{300.0, 3000.0, 8, traffic::Arrivals::poisson};
+  sim::Simulation simulation(setup);
+  std::size_t most = 0;
+  std::string closest;
+  RunFor(simulation, 900.0, [&] {
+    const std::span<const traffic::Pedestrian> people = simulation.Traffic()->Pedestrians(0);
+    std::size_t waiting = 0;
+    for (std::size_t i = 0; i < people.size(); ++i) {
+      if (people[i].walking)
+        continue;
+      ++waiting;
+      for (std::size_t j = i + 1; j < people.size() && closest.empty(); ++j) {
+        const double apart =
+            std::hypot(people[i].at - people[j].at, people[i].lateral - people[j].lateral);
+        if (!people[j].walking && apart < 0.5) {
+          closest = std::to_string(people[i].id) + " and " + std::to_string(people[j].id) +
+                    " stand " + std::to_string(apart) + " m apart";
+        }
+      }
+    }
+    most = std::max(most, waiting);
+  });
+  EXPECT_EQ(closest, "");
+  EXPECT_GT(most, 20u);
+  EXPECT_EQ(simulation.Violations(), 0);
 }
 
 TEST(Traffic, TheSameSeedGivesTheSameRoadUsersAndAnotherOneOthers) {
