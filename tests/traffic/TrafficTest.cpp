@@ -422,6 +422,82 @@ TEST(Traffic, WithTheLightsOutPedestriansCrossAtTheZebrasAndCarsGiveWay) {
   }
 }
 
+TEST(Traffic, AtTheDarkJunctionTheCarThatStoppedFirstGoesFirst) {
+  const junction::Description& junction = junction::Describe(Kind::crossroads);
+  const std::vector<junction::ConflictArea> areas = junction::ConflictAreas(junction);
+  const auto crossing = [&](std::size_t a, std::size_t b) {
+    return std::any_of(areas.begin(), areas.end(), [&](const junction::ConflictArea& area) {
+      return (area.first == a && area.second == b) || (area.first == b && area.second == a);
+    });
+  };
+  safety::SignalView dark;
+  dark.kind = Kind::crossroads;
+  dark.mode = safety::Mode::off;
+  traffic::Measures measures(junction);
+  Log log;
+  traffic::Traffic traffic(junction, traffic::Demand{250.0, 30.0, 12}, traffic::ForSpeedLimit(50.0),
+                           0.0, 1, 1, measures, log);
+  // The first car before the line of each lane, as it was before the step.
+  struct First {
+    std::uint64_t id = 0;
+    bool waiting = false;  // stopped dead at its line
+    bool going = false;
+    double since = 0.0;
+  };
+  const auto firsts = [&] {
+    std::array<First, junction::kMaxLanes> result{};
+    for (std::size_t lane = 0; lane < junction.lanes.size(); ++lane) {
+      for (const traffic::Vehicle& vehicle : traffic.Vehicles(lane)) {
+        if (vehicle.passedLine)
+          continue;
+        result[lane] = {vehicle.id, vehicle.stoppedAtLine && vehicle.speed == 0.0,
+                        vehicle.intent == traffic::Intent::go, vehicle.stoppedAt};
+        break;
+      }
+    }
+    return result;
+  };
+  int turns = 0;
+  double longest = 0.0;
+  for (int step = 1; step <= 72000; ++step) {
+    const std::array<First, junction::kMaxLanes> before = firsts();
+    traffic.Advance(step * 0.05, dark);
+    const double now = traffic.Clock();
+    // Lanes whose waiting car was let go in this step; one of them at least had its turn.
+    std::vector<std::size_t> gone;
+    std::array<double, junction::kMaxLanes> since{};
+    for (std::size_t lane = 0; lane < junction.lanes.size(); ++lane) {
+      const std::span<const traffic::Vehicle> vehicles = traffic.Vehicles(lane);
+      const auto it = std::find_if(vehicles.begin(), vehicles.end(),
+                                   [&](const auto& v) { return v.id == before[lane].id; });
+      if (it == vehicles.end() || it->intent != traffic::Intent::go || before[lane].going)
+        continue;
+      // Stopped before this step, or in it.
+      const bool stopped = before[lane].waiting || it->stoppedAt == now;
+      ASSERT_TRUE(stopped) << "at " << now << " s car " << it->id
+                           << " went on without stopping at its line";
+      gone.push_back(lane);
+      since[lane] = it->stoppedAt;
+    }
+    if (gone.empty())
+      continue;
+    ++turns;
+    const bool inTurn = std::any_of(gone.begin(), gone.end(), [&](std::size_t lane) {
+      longest = std::max(longest, now - since[lane]);
+      for (std::size_t other = 0; other < junction.lanes.size(); ++other) {
+        if (before[other].waiting && crossing(lane, other) && before[other].since < since[lane]) {
+          return false;
+        }
+      }
+      return true;
+    });
+    ASSERT_TRUE(inTurn) << "at " << now << " s a car went before one that stopped earlier";
+  }
+  EXPECT_GT(turns, 400);
+  EXPECT_LT(longest, 60.0) << "no car waits for ever at its line";
+  EXPECT_TRUE(log.broken.empty());
+}
+
 TEST(Traffic, APedestrianNeverStepsOutInFrontOfACarTooCloseToStop) {
   // Cars every 6 s at free speed, and nothing but the pedestrians' own judgement between them
   // and the cars: cars and pedestrians both have green, or the lights are out.
