@@ -242,6 +242,11 @@ void Traffic::Step(double t) {
   cameOn_ = false;
   if (!SignalsOn())
     GrantPassage();
+  clearing_ = false;
+  for (const LaneState& lane : lanes_) {
+    for (const Vehicle& vehicle : lane.vehicles)
+      clearing_ = clearing_ || vehicle.clearing;
+  }
   for (LaneState& lane : lanes_) {
     for (std::size_t i = 0; i < lane.vehicles.size(); ++i)
       lane.vehicles[i].acceleration = Acceleration(lane, i);
@@ -338,6 +343,7 @@ void Traffic::Decide(LaneState& lane, double t) {
     if (vehicle.intent == Intent::go && vehicle.speed < 0.5 && SignalsOn() && canStop) {
       // Held up before the line: it does not start against the signal.
       vehicle.intent = Intent::stop;
+      vehicle.clearing = false;
     }
     if (heads_[head].deciding || cameOn_) {
       // The onset of amber, the signals going dark or coming on: a car stopping already goes on
@@ -565,8 +571,8 @@ double Traffic::Acceleration(const LaneState& lane, std::size_t index) const {
   }
   // Cars still crossing since the signals came on go first, green or not.
   const std::size_t laneIndex = static_cast<std::size_t>(&lane - lanes_.data());
-  if (!vehicle.passedLine && vehicle.front < lane.stopFront + kStopMargin && SignalsOn() &&
-      canStopBefore(lane.stopFront + kStopMargin) && Clearing(laneIndex)) {
+  if (clearing_ && !vehicle.passedLine && vehicle.front < lane.stopFront + kStopMargin &&
+      SignalsOn() && canStopBefore(lane.stopFront + kStopMargin) && Clearing(laneIndex)) {
     acceleration = std::min(acceleration, standing(lane.stopFront));
   }
   // Crosswalks ahead with pedestrians on them.

@@ -223,7 +223,8 @@ class Traffic {
   safety::Mode mode_ = safety::Mode::on;
   std::array<HeadSignal, junction::kMaxHeads> heads_{};
   bool seenSignals_ = false;
-  bool cameOn_ = false;  // the signals came on: cars before their lines decide in the next step
+  bool cameOn_ = false;    // the signals came on: cars before their lines decide in the next step
+  bool clearing_ = false;  // some car is still crossing since they came on
   std::vector<LaneState> lanes_;
   std::vector<WalkState> walks_;
   std::vector<AreaState> areas_;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -570,6 +571,170 @@ TEST(Traffic, WithTheLightsOutPedestriansCrossAtTheZebrasAndCarsGiveWay) {
     for (const traffic::ApproachMeasures& approach : measures.approaches)
       EXPECT_GT(approach.departed, 150u) << junction.id;
   }
+}
+
+TEST(Traffic, AtTheDarkJunctionTheCarThatStoppedFirstGoesFirst) {
+  const junction::Description& junction = junction::Describe(Kind::crossroads);
+  const std::vector<junction::ConflictArea> areas = junction::ConflictAreas(junction);
+  const auto crossing = [&](std::size_t a, std::size_t b) {
+    return std::any_of(areas.begin(), areas.end(), [&](const junction::ConflictArea& area) {
+      return (area.first == a && area.second == b) || (area.first == b && area.second == a);
+    });
+  };
+  safety::SignalView dark;
+  dark.kind = Kind::crossroads;
+  dark.mode = safety::Mode::off;
+  traffic::Measures measures(junction);
+  Log log;
+  traffic::Traffic traffic(junction, traffic::Demand{250.0, 30.0, 12}, traffic::ForSpeedLimit(50.0),
+                           0.0, 1, 1, measures, log);
+  // The first car before the line of each lane, as it was before the step.
+  struct First {
+    std::uint64_t id = 0;
+    bool waiting = false;  // stopped dead at its line
+    bool going = false;
+    double since = 0.0;
+  };
+  const auto firsts = [&] {
+    std::array<First, junction::kMaxLanes> result{};
+    for (std::size_t lane = 0; lane < junction.lanes.size(); ++lane) {
+      for (const traffic::Vehicle& vehicle : traffic.Vehicles(lane)) {
+        if (vehicle.passedLine)
+          continue;
+        result[lane] = {vehicle.id, vehicle.stoppedAtLine && vehicle.speed == 0.0,
+                        vehicle.intent == traffic::Intent::go, vehicle.stoppedAt};
+        break;
+      }
+    }
+    return result;
+  };
+  int turns = 0;
+  double longest = 0.0;
+  for (int step = 1; step <= 72000; ++step) {
+    const std::array<First, junction::kMaxLanes> before = firsts();
+    traffic.Advance(step * 0.05, dark);
+    const double now = traffic.Clock();
+    // Lanes whose waiting car was let go in this step; one of them at least had its turn.
+    std::vector<std::size_t> gone;
+    std::array<double, junction::kMaxLanes> since{};
+    for (std::size_t lane = 0; lane < junction.lanes.size(); ++lane) {
+      const std::span<const traffic::Vehicle> vehicles = traffic.Vehicles(lane);
+      const auto it = std::find_if(vehicles.begin(), vehicles.end(),
+                                   [&](const auto& v) { return v.id == before[lane].id; });
+      if (it == vehicles.end() || it->intent != traffic::Intent::go || before[lane].going)
+        continue;
+      // Stopped before this step, or in it.
+      const bool stopped = before[lane].waiting || it->stoppedAt == now;
+      ASSERT_TRUE(stopped) << "at " << now << " s car " << it->id
+                           << " went on without stopping at its line";
+      gone.push_back(lane);
+      since[lane] = it->stoppedAt;
+    }
+    if (gone.empty())
+      continue;
+    ++turns;
+    const bool inTurn = std::any_of(gone.begin(), gone.end(), [&](std::size_t lane) {
+      longest = std::max(longest, now - since[lane]);
+      for (std::size_t other = 0; other < junction.lanes.size(); ++other) {
+        if (before[other].waiting && crossing(lane, other) && before[other].since < since[lane]) {
+          return false;
+        }
+      }
+      return true;
+    });
+    ASSERT_TRUE(inTurn) << "at " << now << " s a car went before one that stopped earlier";
+  }
+  EXPECT_GT(turns, 400);
+  EXPECT_LT(longest, 60.0) << "no car waits for ever at its line";
+  EXPECT_TRUE(log.broken.empty());
+}
+
+TEST(Traffic, APedestrianNeverStepsOutInFrontOfACarTooCloseToStop) {
+  // Cars every 6 s at free speed, and nothing but the pedestrians' own judgement between them
+  // and the cars: cars and pedestrians both have green, or the lights are out.
+  const junction::Description& junction = junction::Describe(Kind::crossing);
+  safety::SignalView green;
+  green.kind = Kind::crossing;
+  green.lamps.fill(safety::kGreen);
+  safety::SignalView dark = green;
+  dark.mode = safety::Mode::off;
+  dark.lamps = {};
+  for (const safety::SignalView& view : {green, dark}) {
+    const char* what = view.mode == safety::Mode::on ? "all green" : "dark";
+    traffic::Measures measures(junction);
+    Log log;
+    traffic::Traffic traffic(junction, traffic::Demand{600.0, 240.0, 9, traffic::Arrivals::uniform},
+                             traffic::ForSpeedLimit(50.0), 0.0, 1, 1, measures, log);
+    for (double now = 0.0; now < 900.0;)
+      traffic.Advance(now += 0.05, view);
+    EXPECT_TRUE(log.broken.empty()) << what << ": " << log.broken.front();
+    EXPECT_GT(measures.crosswalks[0].crossed, 50u) << what;
+    EXPECT_GT(measures.approaches[0].departed, 50u) << what;
+  }
+}
+
+TEST(Traffic, EveryPedestrianArrivingAtEitherKerbPressesTheButton) {
+  const junction::Description& junction = junction::Describe(Kind::crossing);
+  traffic::Measures measures(junction);
+  Log log;
+  traffic::Traffic traffic(junction, traffic::Demand{0.0, 120.0, 4, traffic::Arrivals::poisson},
+                           traffic::ForSpeedLimit(50.0), 0.0, 1, 1, measures, log);
+  // Nobody gets green: each arrival stays, the last of them has the highest number.
+  std::array<int, 2> arrived{};
+  std::uint64_t seen = 0;
+  for (double now = 0.0; now < 600.0;) {
+    const int before = log.requests;
+    traffic.Advance(now += 0.05, AllRed(Kind::crossing));
+    int arrivals = 0;
+    for (const traffic::Pedestrian& person : traffic.Pedestrians(0)) {
+      if (person.id > seen) {
+        ++arrivals;
+        ++arrived[person.direction > 0 ? 0 : 1];
+      }
+    }
+    for (const traffic::Pedestrian& person : traffic.Pedestrians(0))
+      seen = std::max(seen, person.id);
+    ASSERT_EQ(log.requests - before, arrivals) << "at " << now << " s";
+  }
+  EXPECT_GT(arrived[0], 5);
+  EXPECT_GT(arrived[1], 5);
+}
+
+TEST(Traffic, WaitingPedestriansEachStandInAPlaceOfTheirOwn) {
+  // A busy crossing, from the rush at red to the kerbs emptying at green and filling again.
+  programs::CrossingTiming timing;
+  timing.carsAmber = 3.0f;
+  timing.carsAllRed = 2.0f;
+  programs::SignalProgram program;
+  program.crossing = timing;
+  sim::Setup setup;
+  setup.program = &program;
+  setup.start = Kind::crossing;
+  setup.traffic = traffic::Demand{300.0, 3000.0, 8, traffic::Arrivals::poisson};
+  sim::Simulation simulation(setup);
+  std::size_t most = 0;
+  std::string closest;
+  RunFor(simulation, 900.0, [&] {
+    const std::span<const traffic::Pedestrian> people = simulation.Traffic()->Pedestrians(0);
+    std::size_t waiting = 0;
+    for (std::size_t i = 0; i < people.size(); ++i) {
+      if (people[i].walking)
+        continue;
+      ++waiting;
+      for (std::size_t j = i + 1; j < people.size() && closest.empty(); ++j) {
+        const double apart =
+            std::hypot(people[i].at - people[j].at, people[i].lateral - people[j].lateral);
+        if (!people[j].walking && apart < 0.5) {
+          closest = std::to_string(people[i].id) + " and " + std::to_string(people[j].id) +
+                    " stand " + std::to_string(apart) + " m apart";
+        }
+      }
+    }
+    most = std::max(most, waiting);
+  });
+  EXPECT_EQ(closest, "");
+  EXPECT_GT(most, 20u);
+  EXPECT_EQ(simulation.Violations(), 0);
 }
 
 TEST(Traffic, TheSameSeedGivesTheSameRoadUsersAndAnotherOneOthers) {
