@@ -117,9 +117,18 @@ void CRender::SetScene(float time) {
 void CRender::Frame(float time, sim::Events events) {
   const long violations = core->Violations();
   core->Frame(time, events);
-  // A broken rule opens the plan, where the moment is marked, unless the user has hidden it.
-  if (core->Violations() > violations && !planhidden)
-    ShowPlan();
+  if (core->Violations() > violations) {
+    // A broken rule opens the plan, where the moment is marked, unless the user has hidden it.
+    if (!planhidden)
+      ShowPlan();
+    // The line that counts them while the plan is hidden; made here, where the report allocates
+    // anyway, so that later frames allocate nothing.
+    if (brokenline == nullptr) {
+      brokenline =
+          std::make_unique<CText>(device, init->get_width(), init->get_height(), kBrokenCountLine);
+      brokenline->Settext(brokentext.data());
+    }
+  }
   if (roadusers != nullptr)
     roadusers->SetUsers(RoadUsersShown());
   shower->SetTime(time);
@@ -154,13 +163,8 @@ void CRender::DrawOverlay() {
 
 void CRender::DrawBrokenCount() {
   const long count = core->Violations();
-  if (count == 0)
+  if (count == 0 || brokenline == nullptr)
     return;
-  if (brokenline == nullptr) {
-    brokenline =
-        std::make_unique<CText>(device, init->get_width(), init->get_height(), kBrokenCountLine);
-    brokenline->Settext(brokentext.data());
-  }
   if (count != brokencount) {
     brokencount = count;
     std::snprintf(brokentext.data(), brokentext.size(), "t - signal plan: %ld safety rule%s broken",

@@ -127,7 +127,7 @@ class CRender : private sim::JunctionObserver {
   bool planhidden = false;                 // the user hid the plan (T): a broken rule leaves it so
   std::unique_ptr<CSignalPlan> planpanel;  // created when first shown
   std::string programtitle;                // what the panel names as the timing that runs
-  std::unique_ptr<CText> brokenline;       // made at the first count it shows
+  std::unique_ptr<CText> brokenline;       // made at the first broken rule
   std::array<char, 96> brokentext{};       // what it shows
   long brokencount = 0;                    // the count brokentext holds
   bool trafficvisible = true;
