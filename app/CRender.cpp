@@ -88,7 +88,7 @@ void CRender::Entered(junction::Kind kind, Lightsystem& system,
   }
   system.Registershower(shower.get());
   activesystem = static_cast<int>(kind);
-  // The classic timing is shown as the built-in controllers have always shown it.
+  // The panel names the timing that runs: the program's where it times this junction.
   programtitle = "Classic timing";
   if (program != nullptr && programs::OwnTiming(*program, kind))
     programtitle = "Program " + programs::NameWithNorm(*program);

@@ -257,6 +257,44 @@ TEST_F(SdlBackend, LettersGoByTheirLabelOnAFrenchLayout) {
   PushKey(SDL_KEYUP, SDLK_q, SDL_SCANCODE_A);
 }
 
+TEST_F(SdlBackend, OnARealFrenchLayoutTheKeyThatTypesAIsAAndItsPlaceIsNot) {
+  if (shell::Run("setxkbmap -layout fr >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "needs setxkbmap with the French layout";
+  // The display is shared with the tests after this one: back to US however this one ends.
+  struct UsAgain {
+    ~UsAgain() { shell::Run("setxkbmap -layout us >/dev/null 2>&1"); }
+  } usAgain;
+  Show();
+  // SDL takes the new layout in with the display's next events.
+  const bool french = WaitFor([] {
+    SDL_PumpEvents();
+    return SDL_GetKeyFromScancode(SDL_SCANCODE_Q) == SDLK_a;
+  });
+  if (french) {
+    // xdotool presses the key that types a: where US has Q.
+    ASSERT_TRUE(Xdotool("keydown a"));
+    EXPECT_TRUE(WaitForMessage(WM_KEYDOWN, WPARAM(kKeyA)));
+    EXPECT_EQ(GetAsyncKeyState(kKeyA), SHORT(0x8001));
+    ASSERT_TRUE(Xdotool("keyup a"));
+    EXPECT_TRUE(WaitFor([] { return GetAsyncKeyState(kKeyA) == 0; }));
+    // The key where US has A types q here: nothing comes of it before the Escape after it.
+    ASSERT_TRUE(Xdotool("key q Escape"));
+    int pressesOfA = 0;
+    EXPECT_TRUE(WaitFor([&] {
+      MSG msg{};
+      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        pressesOfA += msg.message == WM_KEYDOWN && msg.wParam == WPARAM(kKeyA) ? 1 : 0;
+        if (msg.message == WM_KEYDOWN && msg.wParam == WPARAM(VK_ESCAPE))
+          return true;
+      }
+      return false;
+    }));
+    EXPECT_EQ(pressesOfA, 0);
+    EXPECT_EQ(GetAsyncKeyState(kKeyA), 0);
+  }
+  ASSERT_TRUE(french) << "SDL never saw the French layout";
+}
+
 TEST_F(SdlBackend, TheMainPlusAndMinusActAsTheNumpadsOnlyWhenAskedFor) {
   PushKey(SDL_KEYDOWN, SDLK_MINUS, SDL_SCANCODE_MINUS);
   EXPECT_EQ(GetAsyncKeyState(VK_SUBTRACT), 0);

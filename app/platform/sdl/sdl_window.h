@@ -34,8 +34,8 @@ class SdlWindowBackend : public WindowBackend {
   void ShowNativeWindow(void* native) override;
   // Destroys the SDL_Window.
   void DestroyNativeWindow(void* native) override;
-  // Window close and quit requests and the signals that ask to end as WM_CLOSE, mapped keys as
-  // WM_KEYDOWN/WM_KEYUP; skips the rest.
+  // Window close and quit requests and the signals that ask to end as WM_CLOSE, the program's keys
+  // (key_labels.h) as WM_KEYDOWN/WM_KEYUP; skips the rest.
   bool PollEvent(NativeEvent& out) override;
   // Whether the mapped key is down, after taking in the events the display has sent so far.
   bool KeyDown(int vk) override;
