@@ -3,6 +3,7 @@
 #include "app/CRender.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "app/run_options.h"
 #include "control/System1T1P.h"
@@ -10,10 +11,25 @@
 #include "render/CInitD3D.h"
 #include "render/CRoadUsers.h"
 #include "render/CSignalPlan.h"
+#include "render/CText.h"
 #include "render/Displays.h"
 #include "render/platform/load_recorder.h"
 
 CRender* g_render = nullptr;
+
+namespace {
+
+// The count of broken rules goes one line under the road users' hint, which is under the longer
+// of the two help texts.
+constexpr int kBrokenCountLine = 16;
+
+// The mean delay the panel shows for an approach: the one place that chooses which mean it is,
+// the vehicles still waiting counted with their delay so far. < 0 while there is none.
+double ShownDelay(const traffic::ApproachMeasures& approach) {
+  return approach.departed + approach.unserved == 0 ? -1.0 : approach.MeanDelayIncludingWaiting();
+}
+
+}  // namespace
 
 sim::Setup SetupFor(const ProgramOptions& options) {
   sim::Setup setup;
@@ -72,8 +88,8 @@ void CRender::Entered(junction::Kind kind, Lightsystem& system,
   }
   system.Registershower(shower.get());
   activesystem = static_cast<int>(kind);
-  // The classic timing is shown as the built-in controllers have always shown it.
-  programtitle.clear();
+  // The panel names the timing that runs: the program's where it times this junction.
+  programtitle = "Classic timing";
   if (program != nullptr && programs::OwnTiming(*program, kind))
     programtitle = "Program " + programs::NameWithNorm(*program);
 }
@@ -87,7 +103,9 @@ void CRender::SetScene(float time) {
   if (pressed.togglePlan) {
     if (planvisible) {
       planvisible = false;
+      planhidden = true;
     } else {
+      planhidden = false;
       ShowPlan();
     }
   }
@@ -99,9 +117,18 @@ void CRender::SetScene(float time) {
 void CRender::Frame(float time, sim::Events events) {
   const long violations = core->Violations();
   core->Frame(time, events);
-  // A broken rule opens the plan, where the moment is marked.
-  if (core->Violations() > violations)
-    ShowPlan();
+  if (core->Violations() > violations) {
+    // A broken rule opens the plan, where the moment is marked, unless the user has hidden it.
+    if (!planhidden)
+      ShowPlan();
+    // The line that counts them while the plan is hidden; made here, where the report allocates
+    // anyway, so that later frames allocate nothing.
+    if (brokenline == nullptr) {
+      brokenline =
+          std::make_unique<CText>(device, init->get_width(), init->get_height(), kBrokenCountLine);
+      brokenline->Settext(brokentext.data());
+    }
+  }
   if (roadusers != nullptr)
     roadusers->SetUsers(RoadUsersShown());
   shower->SetTime(time);
@@ -122,17 +149,43 @@ void CRender::ShowPlan() {
 }
 
 void CRender::DrawOverlay() {
-  if (overlaydrawn && planvisible && planpanel != nullptr)
-    planpanel->Show(core->History(), core->Now(), core->Paused(),
-                    programtitle.empty() ? nullptr : programtitle.c_str(), Queues());
+  if (!overlaydrawn)
+    return;
+  if (!planvisible || planpanel == nullptr) {
+    DrawBrokenCount();
+    return;
+  }
+  plan::LiveInfo info;
+  info.program = programtitle.c_str();
+  info.speed = core->Speed();
+  info.lanes = Lanes();
+  info.violations = core->Violations();
+  planpanel->Show(core->History(), core->Now(), core->Paused(), info);
 }
 
-std::span<const std::size_t> CRender::Queues() {
+void CRender::DrawBrokenCount() {
+  const long count = core->Violations();
+  if (count == 0 || brokenline == nullptr)
+    return;
+  if (count != brokencount) {
+    brokencount = count;
+    std::snprintf(brokentext.data(), brokentext.size(), "t - signal plan: %ld safety rule%s broken",
+                  count, count == 1 ? "" : "s");
+  }
+  brokenline->Show();
+}
+
+std::span<const plan::LaneNow> CRender::Lanes() {
   const traffic::Traffic* traffic = core->Traffic();
-  if (traffic == nullptr)
+  const traffic::Measures* measures = core->Measures(core->Current());
+  if (traffic == nullptr || measures == nullptr)
     return {};
-  const std::size_t lanes = std::min(traffic->Junction().lanes.size(), queues.size());
-  for (std::size_t lane = 0; lane < lanes; ++lane)
-    queues[lane] = traffic->Queue(lane);
-  return std::span<const std::size_t>(queues.data(), lanes);
+  const std::size_t count = std::min(traffic->Junction().lanes.size(), lanes.size());
+  for (std::size_t lane = 0; lane < count; ++lane) {
+    const double delay =
+        lane < measures->approaches.size() ? ShownDelay(measures->approaches[lane]) : -1.0;
+    lanes[lane] = {traffic->Queue(lane), delay,
+                   delay >= 0.0 ? traffic::LevelOfService(delay) : '\0'};
+  }
+  return std::span<const plan::LaneNow>(lanes.data(), count);
 }

@@ -14,6 +14,7 @@
 #include "app/KeyboardInputs.h"
 #include "app/platform/wintypes.h"
 #include "control/SafetyRules.h"
+#include "plan/PlanLayout.h"
 #include "plan/SignalHistory.h"
 #include "render/platform/d3d9.h"
 #include "render/platform/device_backend.h"
@@ -23,6 +24,7 @@ class CInitD3D;
 class CRoadUsers;
 struct ProgramOptions;
 class CSignalPlan;
+class CText;
 class Lightsystem;
 class Shower;
 class System1T1P;
@@ -83,7 +85,7 @@ class CRender : private sim::JunctionObserver {
   safety::SignalView CurrentSignals() const { return core->Signals(); }
   // The lamp history of the current system, for the signal plan.
   const plan::SignalHistory& get_history() const { return core->History(); }
-  // Whether the signal plan panel is shown (T, or a broken rule).
+  // Whether the signal plan panel is shown (T, or a broken rule while the user has not hidden it).
   bool get_planvisible() const { return planvisible; }
   // Whether the road users are drawn (V) while traffic is on; the traffic goes on either way.
   bool get_trafficvisible() const { return trafficvisible; }
@@ -112,8 +114,11 @@ class CRender : private sim::JunctionObserver {
                const programs::SignalProgram* program) override;
   // Shows the plan panel, creating it the first time.
   void ShowPlan();
-  // The vehicles waiting per lane of the running junction now; empty while traffic is off.
-  std::span<const std::size_t> Queues();
+  // Per lane of the running junction: the vehicles waiting now, their mean delay and its level of
+  // service; empty while traffic is off.
+  std::span<const plan::LaneNow> Lanes();
+  // While the plan is hidden after a broken rule, a line under the help text counts them.
+  void DrawBrokenCount();
 
   int activesystem = 1;
   bool extra = false;
@@ -124,11 +129,15 @@ class CRender : private sim::JunctionObserver {
   IDirect3DDevice9* device = nullptr;
   bool planvisible = false;
   bool overlaydrawn = true;
+  bool planhidden = false;                 // the user hid the plan (T): a broken rule leaves it so
   std::unique_ptr<CSignalPlan> planpanel;  // created when first shown
-  std::string programtitle;                // the panel's title while a program runs
+  std::string programtitle;                // what the panel names as the timing that runs
+  std::unique_ptr<CText> brokenline;       // made at the first broken rule
+  std::array<char, 96> brokentext{};       // what it shows
+  long brokencount = 0;                    // the count brokentext holds
   bool trafficvisible = true;
-  std::unique_ptr<CRoadUsers> roadusers;                  // made when traffic is on
-  std::array<std::size_t, junction::kMaxLanes> queues{};  // what Queues() hands out
+  std::unique_ptr<CRoadUsers> roadusers;                   // made when traffic is on
+  std::array<plan::LaneNow, junction::kMaxLanes> lanes{};  // what Lanes() hands out
   KeyboardInputs keys;
   // Last: made once the graphics setup is there, destroyed first, while the display still is.
   std::unique_ptr<sim::Simulation> core;

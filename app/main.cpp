@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
   // device.
   graphics.StartPrefetch(FirstDisplayLoads());
   static SdlWindowBackend window;
+  window.SetMainPlusMinus(options.mainPlusMinus);
   SetWindowBackend(&window);
   SetGraphicsBackend(&graphics);
   const int code = WinMain(nullptr, nullptr, nullptr, 10);

@@ -80,6 +80,8 @@ void DeclareDesktopOptions(CLI::App& app, ProgramOptions& options) {
          "The light system to start with (default: crossroads).")
       ->check(CLI::IsMember(names).description(""))
       ->type_name(choices);
+  app.add_flag("--main-plus-minus", options.mainPlusMinus,
+               "The + and - keys of the main keyboard change the speed as Num+ and Num- do.");
   app.add_option("--data", options.dataDir, "Read the models/ and textures/ in DIR.")
       ->check(CLI::Validator(CLI::ExistingDirectory).description(""))
       ->type_name("DIR");

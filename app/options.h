@@ -39,6 +39,8 @@ struct ProgramOptions {
   // Frame rate: by default frames follow one another as fast as they can be drawn.
   int maxFps = 0;      // --max-fps N: at most N frames per second, sleeping in between; 0: no limit
   bool vsync = false;  // --vsync: present on the display's vertical retrace
+  // --main-plus-minus: the main keyboard's + and - change the speed as Num+ and Num- do.
+  bool mainPlusMinus = false;
 
   // The recorder (--headless) and the exhaustive check (--verify); --system chooses the
   // recorder's system too.

@@ -21,6 +21,7 @@ constexpr std::uint32_t kTextColor = 0xFFE6E6E6u;
 constexpr std::uint32_t kMarkColor = 0xFFFFFFFFu;
 constexpr std::uint32_t kBandColor = 0x55FF2020u;
 constexpr std::uint32_t kHatchColor = 0xE0FF3030u;
+constexpr std::uint32_t kAlertColor = 0xFFFF6A5Au;
 constexpr std::uint32_t kLiveBackground = 0xC8101418u;
 
 constexpr std::uint32_t kBarTextColor = 0xFF0C1A10u;
@@ -30,6 +31,8 @@ constexpr std::uint32_t kShortIntergreenColor = 0xFFFF5050u;
 constexpr float kPad = 8.0f;
 constexpr float kLabelWidth = 130.0f;
 constexpr float kRightWidth = 170.0f;
+// With queues: two approaches' figures side by side.
+constexpr float kRightWidthQueues = 330.0f;
 constexpr float kMarkTick = 7.0f;
 constexpr float kBandHalfWidth = 5.0f;
 constexpr float kHatchPeriod = 6.0f;
@@ -55,11 +58,18 @@ struct Geometry {
   float X(double t) const { return chartLeft + static_cast<float>((t - from) * scale); }
 };
 
+bool HasQueues(const PlanInput& in) {
+  return std::any_of(in.rows.begin(), in.rows.end(),
+                     [](const Row& r) { return !r.queues.empty(); });
+}
+
 Geometry Place(const PlanInput& in) {
   Geometry g;
   g.chartLeft = in.left + kPad + kLabelWidth;
-  g.chartRight = std::max(g.chartLeft + 1.0f, in.left + in.width - kPad - kRightWidth);
-  const float bottomLine = in.hint != nullptr || in.status != nullptr ? in.textHeight + 2.0f : 0.0f;
+  const float right = HasQueues(in) ? kRightWidthQueues : kRightWidth;
+  g.chartRight = std::max(g.chartLeft + 1.0f, in.left + in.width - kPad - right);
+  const bool bottom = in.hint != nullptr || in.status != nullptr || in.legend != nullptr;
+  const float bottomLine = bottom ? in.textHeight + 2.0f : 0.0f;
   g.axisY = in.top + in.height - kPad - bottomLine - in.textHeight - 4.0f;
   g.rowsTop = in.top + kPad + (in.title != nullptr ? in.textHeight + 6.0f : 0.0f);
   const float rowsBottom = g.axisY - kMarkTick - in.textHeight - 2.0f;
@@ -199,6 +209,25 @@ void AddBar(Drawing& out, float x0, float x1, float y0, float y1, std::uint8_t l
   }
 }
 
+// Appends one approach's figures, e.g. "NB 3 veh 12.4 s LOS B", after a separator unless first.
+std::size_t AppendQueue(char* text, std::size_t size, std::size_t used, const Queue& queue,
+                        bool separated) {
+  used = Append(text, size, used, separated ? " \xB7 " : "");
+  used = Append(text, size, used, queue.approach);
+  used = Append(text, size, used, " ");
+  used = AppendFixed(text, size, used, static_cast<double>(queue.vehicles), 0);
+  used = Append(text, size, used, " veh");
+  if (queue.delay >= 0.0) {
+    used = Append(text, size, used, " ");
+    used = Append(text, size, AppendFixed(text, size, used, queue.delay, 1), " s");
+  }
+  if (queue.level != 0) {
+    const char level[] = {' ', 'L', 'O', 'S', ' ', queue.level, '\0'};
+    used = Append(text, size, used, level);
+  }
+  return used;
+}
+
 void AddRowText(Drawing& out, const PlanInput& in, const Geometry& g, const Row& row, float y) {
   char text[64] = "";
   std::size_t used = 0;
@@ -218,14 +247,11 @@ void AddRowText(Drawing& out, const PlanInput& in, const Geometry& g, const Row&
   const float half = in.textHeight * 0.5f;
   if (text[0] != '\0')
     AddText(out, g.chartRight + 10.0f, y - half, kTextColor, text);
-  used = Append(text, sizeof text, 0, "queue");
-  for (std::size_t i = 0; i < row.queues.size(); ++i) {
-    used = Append(text, sizeof text, used, i > 0 ? " \xB7 " : " ");
-    used = Append(text, sizeof text, used, row.queues[i].approach);
-    used = Append(text, sizeof text, used, " ");
-    used = AppendFixed(text, sizeof text, used, static_cast<double>(row.queues[i].vehicles), 0);
-  }
-  AddText(out, g.chartRight + 10.0f, y + half, kTextColor, text);
+  char figures[96] = "";
+  used = 0;
+  for (std::size_t i = 0; i < row.queues.size(); ++i)
+    used = AppendQueue(figures, sizeof figures, used, row.queues[i], i > 0);
+  AddText(out, g.chartRight + 10.0f, y + half, kTextColor, figures);
 }
 
 void AddRows(Drawing& out, const PlanInput& in, const Geometry& g) {
@@ -279,11 +305,28 @@ void AddMarks(Drawing& out, const PlanInput& in, const Geometry& g) {
   }
 }
 
-// A translucent red band at each broken rule, hatched with diagonal stripes.
+// What broke, in red right of the band above the axis, where the key marks' letters go; left out
+// where it would run into the previous one.
+void AddViolationLabel(Drawing& out, const PlanInput& in, const Geometry& g, const Violation& v,
+                       float& free) {
+  if (v.what == nullptr)
+    return;
+  const float x = std::round(g.X(v.time)) + kBandHalfWidth + 2.0f;
+  const float width = TextWidth(v.what, in.textHeight);
+  if (x < free || x + width > g.chartRight + kRightWidth)
+    return;
+  AddText(out, x, g.axisY - kMarkTick - in.textHeight, kAlertColor, v.what);
+  free = x + width + 4.0f;
+}
+
+// A translucent red band at each broken rule, hatched with diagonal stripes, with its label.
 void AddViolations(Drawing& out, const PlanInput& in, const Geometry& g) {
-  for (const double t : in.violations) {
+  float free = g.chartLeft;
+  for (const Violation& v : in.violations) {
+    const double t = v.time;
     if (t < in.from || t > in.to)
       continue;
+    AddViolationLabel(out, in, g, v, free);
     const float x0 = std::max(g.chartLeft, g.X(t) - kBandHalfWidth);
     const float x1 = std::min(g.chartRight, g.X(t) + kBandHalfWidth);
     const float y0 = g.rowsTop;
@@ -307,8 +350,17 @@ void AddFrameTexts(Drawing& out, const PlanInput& in) {
   const float bottom = in.top + in.height - kPad - in.textHeight;
   if (in.title != nullptr)
     AddText(out, in.left + kPad, in.top + kPad * 0.5f, kTextColor, in.title);
-  if (in.status != nullptr)
-    AddText(out, in.left + kPad, bottom, kMarkColor, in.status);
+  if (in.alert != nullptr) {
+    AddText(out, in.left + in.width - kPad - TextWidth(in.alert, in.textHeight),
+            in.top + kPad * 0.5f, kAlertColor, in.alert);
+  }
+  float left = in.left + kPad;
+  if (in.status != nullptr) {
+    AddText(out, left, bottom, kMarkColor, in.status);
+    left += TextWidth(in.status, in.textHeight) + 2.0f * kPad;
+  }
+  if (in.legend != nullptr)
+    AddText(out, left, bottom, kTextColor, in.legend);
   if (in.hint != nullptr) {
     AddText(out, in.left + in.width - kPad - TextWidth(in.hint, in.textHeight), bottom, kTextColor,
             in.hint);
@@ -400,6 +452,38 @@ void AddIntergreen(Drawing& out, const CycleInput& in, const Geometry& g,
   }
   const float x = std::round(g.X(std::min(to, cycle))) + 4.0f;
   AddText(out, std::min(x, g.chartRight + 10.0f), y - in.textHeight * 0.5f, color, text);
+}
+
+// What the abbreviations of the approaches and their figures mean.
+constexpr const char* kApproachLegend =
+    "NB northbound \xB7 SB southbound \xB7 EB eastbound \xB7 WB westbound: vehicles waiting, "
+    "their mean delay, its level of service (LOS)";
+
+// The live panel's title: the program when given, the simulated time, the speed when given.
+const char* LiveTitle(const LiveInfo& info, double now, std::array<char, 192>& title) {
+  char* text = title.data();
+  const std::size_t size = title.size();
+  std::size_t used = 0;
+  if (info.program != nullptr)
+    used = Append(text, size, Append(text, size, 0, info.program), " \xB7 ");
+  used = Append(text, size, used, "simulated time ");
+  used = Append(text, size, AppendFixed(text, size, used, now, 1), " s");
+  if (info.speed > 0.0f) {
+    used = Append(text, size, used, " \xB7 speed ");
+    AppendFixed(text, size, used, static_cast<double>(info.speed), 2);
+  }
+  return text;
+}
+
+// "1 safety rule broken", "2 safety rules broken", ...; null for none.
+const char* BrokenRules(long count, std::array<char, 64>& alert) {
+  if (count <= 0)
+    return nullptr;
+  const std::size_t used =
+      AppendFixed(alert.data(), alert.size(), 0, static_cast<double>(count), 0);
+  Append(alert.data(), alert.size(), used,
+         count == 1 ? " safety rule broken" : " safety rules broken");
+  return alert.data();
 }
 
 }  // namespace
@@ -515,8 +599,7 @@ std::size_t SegmentsOf(const SignalHistory::Changes& changes, double from, doubl
 }
 
 void LayOutLive(const SignalHistory& history, double now, bool paused, int width, int height,
-                LiveScratch& scratch, Drawing& out, const char* title,
-                std::span<const std::size_t> queues) {
+                LiveScratch& scratch, Drawing& out, const LiveInfo& info) {
   const double from = now - kLiveSeconds;
   const junction::Description& junction = junction::Describe(history.Kind());
   for (std::size_t h = 0; h < history.Heads(); ++h) {
@@ -528,16 +611,20 @@ void LayOutLive(const SignalHistory& history, double now, bool paused, int width
     row.current = changes.Empty() ? -1.0 : now - changes.Back().time;
     row.wait = history.ShowsWait(h) ? history.Wait(now) : -1.0;
     std::size_t shown = 0;
-    for (std::size_t lane = 0; lane < junction.lanes.size() && lane < queues.size(); ++lane) {
-      if (junction.lanes[lane].head == h)
-        scratch.queues[h][shown++] = {junction.lanes[lane].abbreviation, queues[lane]};
+    for (std::size_t lane = 0; lane < junction.lanes.size() && lane < info.lanes.size(); ++lane) {
+      if (junction.lanes[lane].head != h)
+        continue;
+      const LaneNow& figures = info.lanes[lane];
+      scratch.queues[h][shown++] = {junction.lanes[lane].abbreviation, figures.vehicles,
+                                    figures.delay, figures.delay >= 0.0 ? figures.level : '\0'};
     }
     row.queues = std::span<const Queue>(scratch.queues[h].data(), shown);
   }
   const std::size_t marks = Within(history.KeyMarks(), from, now, scratch.marks.data(),
                                    [](const Mark& m) { return m.time; });
-  const std::size_t violations = Within(history.ViolationMarks(), from, now,
-                                        scratch.violations.data(), [](double t) { return t; });
+  const std::size_t violations =
+      Within(history.ViolationMarks(), from, now, scratch.violations.data(),
+             [](const Violation& v) { return v.time; });
   PlanInput in;
   in.left = 0.0f;
   in.top = static_cast<float>(height - height / 4);
@@ -549,9 +636,11 @@ void LayOutLive(const SignalHistory& history, double now, bool paused, int width
   in.background = kLiveBackground;
   in.rows = std::span<const Row>(scratch.rows.data(), history.Heads());
   in.marks = std::span<const Mark>(scratch.marks.data(), marks);
-  in.violations = std::span<const double>(scratch.violations.data(), violations);
+  in.violations = std::span<const Violation>(scratch.violations.data(), violations);
   in.status = paused ? "paused" : nullptr;
-  in.title = title;
+  in.title = LiveTitle(info, now, scratch.title);
+  in.alert = BrokenRules(info.violations, scratch.alert);
+  in.legend = info.lanes.empty() ? nullptr : kApproachLegend;
   in.hint = "T signal plan \xB7 P pause \xB7 N next step";
   LayOut(in, out);
 }

@@ -48,10 +48,13 @@ struct Drawing {
   }
 };
 
-// The vehicles waiting before one approach's stop line now.
+// The vehicles waiting before one approach's stop line now, and how long its vehicles were
+// delayed on average so far.
 struct Queue {
   const char* approach = "";  // its abbreviation, e.g. "NB"
   std::size_t vehicles = 0;
+  double delay = -1.0;  // mean delay in seconds; < 0: not shown
+  char level = 0;       // the delay's level of service, 'A' to 'F'; 0: not shown
 };
 
 // One head's row.
@@ -76,10 +79,12 @@ struct PlanInput {
   std::uint32_t background = 0;
   std::span<const Row> rows;
   std::span<const Mark> marks;
-  std::span<const double> violations;
-  const char* title = nullptr;   // above the rows, when given
-  const char* status = nullptr;  // lower left, when given
-  const char* hint = nullptr;    // lower right, when given
+  std::span<const Violation> violations;  // a band each, labelled with its `what` where given
+  const char* title = nullptr;            // above the rows, when given
+  const char* alert = nullptr;            // right of the title, in red, when given
+  const char* status = nullptr;           // lower left, when given
+  const char* legend = nullptr;           // lower left after the status, when given
+  const char* hint = nullptr;             // lower right, when given
 };
 
 // Lays out `in` into `out` (cleared first). Allocates only when `out` needs more room than it has.
@@ -131,20 +136,37 @@ struct LiveScratch {
   std::array<std::array<Segment, SignalHistory::kChanges>, junction::kMaxHeads> segments{};
   std::array<Row, junction::kMaxHeads> rows{};
   std::array<Mark, SignalHistory::kMarks> marks{};
-  std::array<double, SignalHistory::kViolations> violations{};
+  std::array<Violation, SignalHistory::kViolations> violations{};
   std::array<std::array<Queue, junction::kMaxLanes>, junction::kMaxHeads> queues{};
+  std::array<char, 192> title{};
+  std::array<char, 64> alert{};
+};
+
+// One lane's figures now, for the live panel.
+struct LaneNow {
+  std::size_t vehicles = 0;  // waiting before its stop line
+  double delay = -1.0;       // its vehicles' mean delay so far in seconds; < 0: none yet
+  char level = 0;            // that delay's level of service, 'A' to 'F'
+};
+
+// What the live panel says besides the lamp history.
+struct LiveInfo {
+  const char* program = nullptr;  // the timing that runs, e.g. "Program de-50 (RiLSA)"
+  float speed = 0.0f;             // the clock's speed; 0: not shown
+  // Per lane of the history's junction, in the order of its description; empty without traffic.
+  std::span<const LaneNow> lanes;
+  long violations = 0;  // broken rules since the start
 };
 
 // The seconds of simulated time the live panel shows.
 inline constexpr double kLiveSeconds = 60.0;
 
 // The live panel: the last 60 s of `history` up to `now`, across the lower quarter of a screen of
-// `width` x `height` pixels, on a translucent dark background, with the key hint, and `title`
-// above the rows when given (the program that runs). `queues`, when given, holds the vehicles
-// waiting per lane of the history's junction, in the order of its description; each traffic head's
-// row then shows those of its lanes.
+// `width` x `height` pixels, on a translucent dark background, with the key hint. Above the rows:
+// the program of `info` when given, the simulated time and the speed when given, and how many
+// rules were broken. With `info.lanes`, each traffic head's row shows its lanes' queues, delays
+// and levels of service, and a line under the axis says what the abbreviations mean.
 void LayOutLive(const SignalHistory& history, double now, bool paused, int width, int height,
-                LiveScratch& scratch, Drawing& out, const char* title = nullptr,
-                std::span<const std::size_t> queues = {});
+                LiveScratch& scratch, Drawing& out, const LiveInfo& info = {});
 
 }  // namespace plan

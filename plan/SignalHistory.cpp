@@ -47,8 +47,8 @@ bool SignalHistory::ShowsWaitOf(junction::Kind kind, std::size_t head) {
          junction.heads[head].stream == junction::Stream::pedestrians;
 }
 
-void SignalHistory::MarkViolation(double now) {
-  violations_.Push(now);
+void SignalHistory::MarkViolation(double now, const char* what) {
+  violations_.Push(Violation{now, what});
 }
 
 bool SignalHistory::PedestriansGreen() const {

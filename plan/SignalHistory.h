@@ -48,6 +48,13 @@ struct Change {
   std::uint8_t lamps = 0;
 };
 
+// A safety rule broken at `time`; `what` says in a word or two which kind (static text), or is
+// null.
+struct Violation {
+  double time = 0.0;
+  const char* what = nullptr;
+};
+
 // A key that acted at `time`: 'R', 'O', 'A' or 'B'.
 struct Mark {
   double time = 0.0;
@@ -62,7 +69,7 @@ class SignalHistory {
 
   using Changes = Ring<Change, kChanges>;
   using Marks = Ring<Mark, kMarks>;
-  using Violations = Ring<double, kViolations>;
+  using Violations = Ring<Violation, kViolations>;
 
   // Forgets everything: the plan of a system of `kind` starts anew with the next Record.
   void Clear(junction::Kind kind);
@@ -72,8 +79,8 @@ class SignalHistory {
   // Marks a key that acted at `now`. Where pedestrians ask for green, a request made while they do
   // not see green starts their wait, unless one is already running.
   void MarkKey(double now, char key);
-  // Marks a moment at which a safety rule was broken.
-  void MarkViolation(double now);
+  // Marks a moment at which a safety rule was broken; `what` (static text, may be null) labels it.
+  void MarkViolation(double now, const char* what = nullptr);
 
   junction::Kind Kind() const { return kind_; }
   std::size_t Heads() const { return junction::Describe(kind_).HeadCount(); }

@@ -28,10 +28,10 @@ CSignalPlan::~CSignalPlan() {
 }
 
 void CSignalPlan::Show(const plan::SignalHistory& history, double now, bool paused,
-                       const char* title, std::span<const std::size_t> queues) {
+                       const plan::LiveInfo& info) {
   if (device == nullptr)
     return;
-  plan::LayOutLive(history, now, paused, width, height, *scratch, drawing, title, queues);
+  plan::LayOutLive(history, now, paused, width, height, *scratch, drawing, info);
   DrawPolygons();
   DrawTexts();
 }

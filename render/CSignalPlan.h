@@ -19,12 +19,12 @@ class CSignalPlan {
   CSignalPlan(const CSignalPlan&) = delete;
   CSignalPlan& operator=(const CSignalPlan&) = delete;
 
-  // Draws the plan of `history` up to `now` over what is drawn already, titled `title` when given;
-  // notes "paused" while the clock stands and, given `queues` (vehicles waiting per lane), the
-  // queue of each approach. Leaves the device's render states as the graphics setup set them.
-  // Allocates nothing once its buffers have grown to the largest plan drawn so far.
+  // Draws the plan of `history` up to `now` over what is drawn already, saying what `info` holds
+  // (the program, the speed, the lanes' figures, the broken rules) and "paused" while the clock
+  // stands. Leaves the device's render states as the graphics setup set them. Allocates nothing
+  // once its buffers have grown to the largest plan drawn so far.
   void Show(const plan::SignalHistory& history, double now, bool paused,
-            const char* title = nullptr, std::span<const std::size_t> queues = {});
+            const plan::LiveInfo& info = {});
 
  private:
   // The polygons as one list of triangles, drawn with alpha blending and without depth.

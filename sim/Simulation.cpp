@@ -13,6 +13,15 @@ constexpr float kTopSpeed = 10.0f;
 // Broken rules reported on standard error; later ones are only counted and marked.
 constexpr long kReportedViolations = 100;
 
+// The plan's word for a rule a road user broke, from the report's wording.
+const char* RoadUserBreach(std::string_view rule) {
+  if (rule.find(" on red") != std::string_view::npos)
+    return "ran red";
+  if (rule.find("conflict area") != std::string_view::npos)
+    return "conflict";
+  return "road user";
+}
+
 std::size_t IndexOf(junction::Kind kind) {
   return static_cast<std::size_t>(kind);
 }
@@ -147,12 +156,13 @@ void Simulation::WatchLamps() {
   lastView_ = now;
   watched_ = true;
   if (!broken.empty())
-    ReportViolation(broken, now);
+    ReportViolation(broken, "signals", now);
 }
 
-void Simulation::ReportViolation(std::string_view rule, const safety::SignalView& view) {
+void Simulation::ReportViolation(std::string_view rule, const char* what,
+                                 const safety::SignalView& view) {
   ++violations_;
-  history_.MarkViolation(simtime_);
+  history_.MarkViolation(simtime_, what);
   if (!reportViolations_)
     return;
   if (violations_ <= kReportedViolations) {
@@ -216,7 +226,7 @@ void Simulation::Departed(const traffic::Departure& departure) {
 }
 
 void Simulation::Broke(std::string_view rule) {
-  ReportViolation(rule, Signals());
+  ReportViolation(rule, RoadUserBreach(rule), Signals());
 }
 
 void Simulation::Requested() {

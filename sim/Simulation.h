@@ -111,7 +111,8 @@ class Simulation : private traffic::Listener {
   void ApplyModes(const Inputs& inputs);
   void StepWhenDue();
   void WatchLamps();
-  void ReportViolation(std::string_view rule, const safety::SignalView& view);
+  // Counts, marks (labelled `what`, static text) and reports a broken rule.
+  void ReportViolation(std::string_view rule, const char* what, const safety::SignalView& view);
   // Makes the controller of `kind` and tells the observer.
   void Enter(junction::Kind kind);
   // Moves the road users on to the clock, the heads showing what they showed since the last frame.

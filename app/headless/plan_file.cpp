@@ -148,7 +148,7 @@ void PlanRecording::MarkKey(double time, char key) {
 
 void PlanRecording::MarkViolation(double time) {
   if (violations_.size() < kMarks)
-    violations_.push_back(time);
+    violations_.push_back(plan::Violation{time, nullptr});
 }
 
 std::vector<plan::Segment> PlanRecording::SegmentsOf(const HeadRow& row) const {

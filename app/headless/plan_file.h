@@ -70,7 +70,7 @@ class PlanRecording {
   std::string title_;
   std::vector<HeadRow> rows_;
   std::vector<plan::Mark> marks_;
-  std::vector<double> violations_;
+  std::vector<plan::Violation> violations_;
   double wait_ = -1.0;
   struct CycleView {
     programs::Cycle cycle;

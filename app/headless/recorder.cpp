@@ -182,7 +182,7 @@ class HistoryReader {
     for (std::size_t i =
              violations.Size() - std::min<std::uint64_t>(freshViolations, violations.Size());
          plan_ != nullptr && i < violations.Size(); ++i) {
-      plan_->MarkViolation(violations[i]);
+      plan_->MarkViolation(violations[i].time);
     }
   }
 

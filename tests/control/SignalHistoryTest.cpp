@@ -205,19 +205,23 @@ TEST(SignalPlanLayout, BarsAreAsLongAsTheirAspectsAndTheTextsSayHowLong) {
   EXPECT_FALSE(HasText(drawing, "paused"));
 }
 
-// With traffic, the cars' row shows the vehicles waiting at each of its approaches, one line under
-// its times; the pedestrians' row stays as it was.
-TEST(SignalPlanLayout, TheCarsRowShowsTheQueueOfEachApproachUnderItsTimes) {
+// With traffic, the cars' row shows per approach the vehicles waiting, their mean delay and its
+// level of service, one line under its times; the pedestrians' row stays as it was, and a line
+// under the axis says what the abbreviations mean.
+TEST(SignalPlanLayout, TheCarsRowShowsEachApproachsQueueDelayAndLevelUnderItsTimes) {
   const SignalHistory history = Replay(kCycle);
   plan::LiveScratch scratch;
   plan::Drawing without;
   plan::LayOutLive(history, 35.0, false, 1024, 768, scratch, without);
   plan::Drawing with;
-  const std::array<std::size_t, 2> queues{3, 12};
-  plan::LayOutLive(history, 35.0, false, 1024, 768, scratch, with, nullptr, queues);
+  const std::array<plan::LaneNow, 2> lanes{{{3, 12.44, 'B'}, {12, -1.0, 'A'}}};
+  plan::LiveInfo info;
+  info.lanes = lanes;
+  plan::LayOutLive(history, 35.0, false, 1024, 768, scratch, with, info);
 
   const plan::Text* times = FindText(with, "5.0 s");
-  const plan::Text* queue = FindText(with, "queue NB 3 \xB7 SB 12");
+  // No delay yet on SB: neither a delay nor a level.
+  const plan::Text* queue = FindText(with, "NB 3 veh 12.4 s LOS B \xB7 SB 12 veh");
   ASSERT_NE(times, nullptr);
   ASSERT_NE(queue, nullptr);
   EXPECT_FLOAT_EQ(queue->x, times->x);
@@ -226,18 +230,55 @@ TEST(SignalPlanLayout, TheCarsRowShowsTheQueueOfEachApproachUnderItsTimes) {
   ASSERT_NE(alone, nullptr);
   EXPECT_LT(times->y, alone->y);
   EXPECT_LT(alone->y, queue->y);
+  // Room for two approaches: the chart ends farther left.
+  EXPECT_LT(times->x, alone->x - 150.0f);
   // One queue line only: the pedestrians' head has no lanes.
   int queueLines = 0;
   for (const plan::Text& t : with.texts)
-    queueLines += std::strncmp(t.chars.data(), "queue", 5) == 0 ? 1 : 0;
+    queueLines += std::strstr(t.chars.data(), " veh ") != nullptr ? 1 : 0;
   EXPECT_EQ(queueLines, 1);
   EXPECT_TRUE(HasText(with, "5.0 s   wait 3.0 s"));
-  EXPECT_EQ(with.texts.size(), without.texts.size() + 1);
+  const plan::Text* legend =
+      FindText(with,
+               "NB northbound \xB7 SB southbound \xB7 EB eastbound \xB7 WB westbound: vehicles "
+               "waiting, their mean delay, its level of service (LOS)");
+  ASSERT_NE(legend, nullptr);
+  EXPECT_GT(legend->y, queue->y);
+  EXPECT_EQ(with.texts.size(), without.texts.size() + 2);
 }
 
-TEST(SignalPlanLayout, ABrokenRuleIsAHatchedBandWithinItsBounds) {
+// Above the rows: the timing that runs, the simulated time and the speed, and in red how many
+// rules were broken since the start.
+TEST(SignalPlanLayout, TheTitleNamesTheTimingTheTimeAndTheSpeed) {
+  const SignalHistory history = Replay(kCycle);
+  plan::LiveScratch scratch;
+  plan::Drawing drawing;
+  plan::LiveInfo info;
+  info.program = "Program de-50 (RiLSA)";
+  info.speed = 1.25f;
+  plan::LayOutLive(history, 35.04, false, 1024, 768, scratch, drawing, info);
+  const plan::Text* title =
+      FindText(drawing, "Program de-50 (RiLSA) \xB7 simulated time 35.0 s \xB7 speed 1.25");
+  ASSERT_NE(title, nullptr);
+  EXPECT_LT(title->y, 576.0f + 13.0f);
+  EXPECT_EQ(FindText(drawing, "1 safety rule broken"), nullptr);
+
+  info = plan::LiveInfo{};
+  info.violations = 3;
+  plan::LayOutLive(history, 35.0, false, 1024, 768, scratch, drawing, info);
+  EXPECT_TRUE(HasText(drawing, "simulated time 35.0 s"));
+  const plan::Text* alert = FindText(drawing, "3 safety rules broken");
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->y, FindText(drawing, "simulated time 35.0 s")->y);
+  EXPECT_EQ(alert->argb, 0xFFFF6A5Au);
+}
+
+TEST(SignalPlanLayout, ABrokenRuleIsAHatchedBandWithinItsBoundsSayingWhatBroke) {
   SignalHistory history = Replay(kCycle);
-  history.MarkViolation(20.0);
+  history.MarkViolation(20.0, "ran red");
+  // Too close to the first for its label; one without a label says nothing.
+  history.MarkViolation(20.5, "conflict");
+  history.MarkViolation(30.0);
   plan::LiveScratch scratch;
   plan::Drawing drawing;
   plan::LayOutLive(history, 35.0, true, 1024, 768, scratch, drawing);
@@ -259,6 +300,16 @@ TEST(SignalPlanLayout, ABrokenRuleIsAHatchedBandWithinItsBounds) {
   }
   EXPECT_GT(stripes, 5);
   EXPECT_TRUE(HasText(drawing, "paused"));
+  // The label stands right of its band, above the axis, in red.
+  int labels = 0;
+  for (const plan::Text& t : drawing.texts)
+    labels += t.argb == 0xFFFF6A5Au ? 1 : 0;
+  EXPECT_EQ(labels, 1);
+  const plan::Text* label = FindText(drawing, "ran red");
+  ASSERT_NE(label, nullptr);
+  const float perSecond = (1024.0f - 8.0f - 170.0f - 138.0f) / 60.0f;
+  EXPECT_NEAR(label->x, 138.0f + 45.0f * perSecond + 7.0f, 1.0f);
+  EXPECT_GT(label->y, 700.0f);
 }
 
 TEST(SignalPlanLayout, TickStepsGiveAboutTenTicksOfRoundSeconds) {

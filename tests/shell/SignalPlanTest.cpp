@@ -4,6 +4,7 @@
 // that breaks a rule is caught in the frame it does so.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -166,10 +167,40 @@ TEST_F(SignalPlanTest, TheLiveCheckCatchesABrokenControllerInTheFrameItBreaksARu
   EXPECT_TRUE(render->get_planvisible());
   EXPECT_TRUE(PanelDrawn());
   ASSERT_EQ(render->get_history().ViolationMarks().Size(), 1u);
-  EXPECT_DOUBLE_EQ(render->get_history().ViolationMarks().Back(), 1.0);
+  EXPECT_DOUBLE_EQ(render->get_history().ViolationMarks().Back().time, 1.0);
+  EXPECT_STREQ(render->get_history().ViolationMarks().Back().what, "signals");
   // Lamps that stay as they are break nothing new.
   Frame(0.5f);
   EXPECT_EQ(render->get_violations(), 1);
+}
+
+TEST_F(SignalPlanTest, OnceTHidesThePlanABrokenRuleLeavesItHiddenAndAHintLineCounts) {
+  Restart({nullptr, fake::MakeBothDirectionsGreen});
+  ::testing::internal::CaptureStderr();
+  Frame(0.0f);
+  Frame(1.0f);
+  ASSERT_TRUE(render->get_planvisible());
+  Frame(0.1f, {kKeyT});
+  EXPECT_FALSE(render->get_planvisible());
+  const long hidden = render->get_violations();
+  for (int i = 0; i < 200 && render->get_violations() == hidden; ++i)
+    LoggedFrame(1.0f);
+  ::testing::internal::GetCapturedStderr();
+  ASSERT_GT(render->get_violations(), hidden) << "the controller broke no rule again";
+  EXPECT_FALSE(render->get_planvisible());
+  EXPECT_FALSE(PanelDrawn());
+  const std::string count =
+      "t - signal plan: " + std::to_string(render->get_violations()) + " safety rules broken";
+  const std::vector<fake::Call> texts = fake::Log().Named("DrawText");
+  EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const fake::Call& c) {
+    return c.text == count;
+  })) << count;
+  // Shown again, the panel stays open and the count gives way to it.
+  LoggedFrame(0.1f, {kKeyT});
+  EXPECT_TRUE(render->get_planvisible());
+  const std::vector<fake::Call> shown = fake::Log().Named("DrawText");
+  EXPECT_FALSE(std::any_of(shown.begin(), shown.end(),
+                           [&](const fake::Call& c) { return c.text == count; }));
 }
 
 }  // namespace

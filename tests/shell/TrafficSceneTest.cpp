@@ -4,6 +4,8 @@
 // shows them while the traffic goes on; the plan panel shows the queues.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -114,9 +116,17 @@ TEST_F(TrafficSceneTest, RoadUsersAreDrawnLitBeforeTheStreetTheirHintAfterItThen
   EXPECT_LT(IndexOf(order, "hint"), IndexOf(order, "help"));
   EXPECT_LT(IndexOf(order, "help"), IndexOf(order, "plan"));
   EXPECT_LT(IndexOf(order, "plan"), order.size());
-  // The cars' rows of the plan show the vehicles waiting at each approach.
-  EXPECT_TRUE(DrewText("queue NB "));
-  EXPECT_TRUE(DrewText("queue EB "));
+  // The cars' rows of the plan show the vehicles waiting at each approach, with the legend.
+  const auto figures = [](const std::string& approach) {
+    const std::vector<fake::Call> texts = fake::Log().Named("DrawText");
+    return std::any_of(texts.begin(), texts.end(), [&](const fake::Call& c) {
+      return c.text.rfind(approach + " ", 0) == 0 && c.text.find(" veh") != std::string::npos &&
+             std::isdigit(static_cast<unsigned char>(c.text[approach.size() + 1])) != 0;
+    });
+  };
+  EXPECT_TRUE(figures("NB"));
+  EXPECT_TRUE(figures("EB"));
+  EXPECT_TRUE(DrewText("NB northbound"));
 }
 
 TEST_F(TrafficSceneTest, VHidesAndShowsTheRoadUsersWhileTheTrafficGoesOn) {

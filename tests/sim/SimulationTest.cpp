@@ -81,6 +81,22 @@ TEST(Simulation, PauseAndStepActOncePerPress) {
   EXPECT_NE(simulation.Signals(), before) << "a new press takes the next step at once";
 }
 
+TEST(Simulation, APressActsWhenItsOwnRepeatComesInTheSameFrame) {
+  // Either order: the repeat must not hide the press that came with it.
+  const std::vector<std::vector<Event>> orders = {
+      {{Input::pause, false}, {Input::pause, true}},
+      {{Input::pause, true}, {Input::pause, false}},
+  };
+  for (const std::vector<Event>& events : orders) {
+    sim::Simulation simulation(At(junction::Kind::crossing));
+    simulation.Frame(0.0f, events);
+    EXPECT_TRUE(simulation.Paused()) << "first: repeat " << events.front().repeat;
+    const Event request[] = {{Input::request, false}, {Input::request, true}};
+    simulation.Frame(0.1f, request);
+    EXPECT_EQ(simulation.History().KeyMarks().Size(), 1u) << "the request marked once";
+  }
+}
+
 TEST(Simulation, SpeedStepsStayWithinTheirBounds) {
   sim::Simulation simulation(At(junction::Kind::crossroads));
   const Event faster[] = {{Input::faster, false}};
@@ -95,6 +111,25 @@ TEST(Simulation, SpeedStepsStayWithinTheirBounds) {
   const Event standard[] = {{Input::standardSpeed, false}, {Input::faster, false}};
   simulation.Frame(0.0f, standard);
   EXPECT_EQ(simulation.Speed(), 1.0f);
+}
+
+TEST(Simulation, ARuleARoadUserBreaksIsMarkedWithWhatBroke) {
+  // The classic timing's 1 s of amber: cars that cannot stop in it run the red.
+  sim::Setup setup = At(junction::Kind::crossroads);
+  setup.traffic = traffic::Demand{};
+  sim::Simulation simulation(setup);
+  simulation.SetViolationReports(false);
+  for (int i = 0; i < 6000 && simulation.Violations() < 3; ++i)
+    simulation.Frame(0.1f, {});
+  const plan::SignalHistory::Violations& marks = simulation.History().ViolationMarks();
+  ASSERT_GE(marks.Size(), 3u);
+  bool ranRed = false;
+  for (std::size_t i = 0; i < marks.Size(); ++i) {
+    const std::string what = marks[i].what != nullptr ? marks[i].what : "(none)";
+    EXPECT_TRUE(what == "ran red" || what == "conflict") << what;
+    ranRed = ranRed || what == "ran red";
+  }
+  EXPECT_TRUE(ranRed);
 }
 
 TEST(Simulation, AProgramWithoutAJunctionRunsItClassicallyAndSaysSoOnce) {

@@ -222,6 +222,90 @@ TEST_F(SdlBackend, UnmappedKeysGiveNoMessageAndNoState) {
   EXPECT_EQ(GetAsyncKeyState(0xFF), 0);
 }
 
+// Hands SDL a key event as the display would: through the event watch into the queue.
+void PushKey(Uint32 type, SDL_Keycode keycode, SDL_Scancode scancode, Uint8 repeat = 0) {
+  SDL_Event event{};
+  event.type = type;
+  event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  event.key.repeat = repeat;
+  event.key.keysym.sym = keycode;
+  event.key.keysym.scancode = scancode;
+  ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+TEST_F(SdlBackend, APressIsKeptWhenItsRepeatArrivesBeforeTheQuery) {
+  // Both in one frame: the press, then the key's own repeat before the frame asks.
+  PushKey(SDL_KEYDOWN, SDLK_p, SDL_SCANCODE_P);
+  PushKey(SDL_KEYDOWN, SDLK_p, SDL_SCANCODE_P, 1);
+  EXPECT_EQ(GetAsyncKeyState(kKeyP) & 0x0001, 0x0001);
+  EXPECT_EQ(GetAsyncKeyState(kKeyP) & 0x0001, 0) << "one press, taken once";
+  EXPECT_TRUE(WaitForMessage(WM_KEYDOWN, WPARAM(kKeyP)));
+  PushKey(SDL_KEYUP, SDLK_p, SDL_SCANCODE_P);
+}
+
+TEST_F(SdlBackend, LettersGoByTheirLabelOnAFrenchLayout) {
+  // AZERTY: the key that says A sits where US has Q, and Q where US has A.
+  PushKey(SDL_KEYDOWN, SDLK_q, SDL_SCANCODE_A);
+  EXPECT_EQ(GetAsyncKeyState(kKeyA), 0) << "the key labelled Q pressed A";
+  MSG msg{};
+  EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) << "a message for Q: " << msg.wParam;
+  PushKey(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_Q);
+  EXPECT_EQ(GetAsyncKeyState(kKeyA) & 0x0001, 0x0001);
+  EXPECT_TRUE(WaitForMessage(WM_KEYDOWN, WPARAM(kKeyA)));
+  EXPECT_EQ(GetAsyncKeyState('Q'), 0);
+  PushKey(SDL_KEYUP, SDLK_a, SDL_SCANCODE_Q);
+  PushKey(SDL_KEYUP, SDLK_q, SDL_SCANCODE_A);
+}
+
+TEST_F(SdlBackend, OnARealFrenchLayoutTheKeyThatTypesAIsAAndItsPlaceIsNot) {
+  if (shell::Run("setxkbmap -layout fr >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "needs setxkbmap with the French layout";
+  // The display is shared with the tests after this one: back to US however this one ends.
+  struct UsAgain {
+    ~UsAgain() { shell::Run("setxkbmap -layout us >/dev/null 2>&1"); }
+  } usAgain;
+  Show();
+  // SDL takes the new layout in with the display's next events.
+  const bool french = WaitFor([] {
+    SDL_PumpEvents();
+    return SDL_GetKeyFromScancode(SDL_SCANCODE_Q) == SDLK_a;
+  });
+  if (french) {
+    // xdotool presses the key that types a: where US has Q.
+    ASSERT_TRUE(Xdotool("keydown a"));
+    EXPECT_TRUE(WaitForMessage(WM_KEYDOWN, WPARAM(kKeyA)));
+    EXPECT_EQ(GetAsyncKeyState(kKeyA), SHORT(0x8001));
+    ASSERT_TRUE(Xdotool("keyup a"));
+    EXPECT_TRUE(WaitFor([] { return GetAsyncKeyState(kKeyA) == 0; }));
+    // The key where US has A types q here: nothing comes of it before the Escape after it.
+    ASSERT_TRUE(Xdotool("key q Escape"));
+    int pressesOfA = 0;
+    EXPECT_TRUE(WaitFor([&] {
+      MSG msg{};
+      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        pressesOfA += msg.message == WM_KEYDOWN && msg.wParam == WPARAM(kKeyA) ? 1 : 0;
+        if (msg.message == WM_KEYDOWN && msg.wParam == WPARAM(VK_ESCAPE))
+          return true;
+      }
+      return false;
+    }));
+    EXPECT_EQ(pressesOfA, 0);
+    EXPECT_EQ(GetAsyncKeyState(kKeyA), 0);
+  }
+  ASSERT_TRUE(french) << "SDL never saw the French layout";
+}
+
+TEST_F(SdlBackend, TheMainPlusAndMinusActAsTheNumpadsOnlyWhenAskedFor) {
+  PushKey(SDL_KEYDOWN, SDLK_MINUS, SDL_SCANCODE_MINUS);
+  EXPECT_EQ(GetAsyncKeyState(VK_SUBTRACT), 0);
+  backend->SetMainPlusMinus(true);
+  PushKey(SDL_KEYDOWN, SDLK_EQUALS, SDL_SCANCODE_EQUALS);
+  PushKey(SDL_KEYDOWN, SDLK_MINUS, SDL_SCANCODE_MINUS);
+  EXPECT_EQ(GetAsyncKeyState(VK_ADD) & 0x0001, 0x0001);
+  EXPECT_EQ(GetAsyncKeyState(VK_SUBTRACT) & 0x0001, 0x0001);
+  EXPECT_TRUE(WaitForMessage(WM_KEYDOWN, WPARAM(VK_ADD)));
+}
+
 TEST_F(SdlBackend, WindowManagerCloseArrivesAsCloseAndDefaultHandlingDestroys) {
   Show();
   const Uint32 id = SDL_GetWindowID(window);

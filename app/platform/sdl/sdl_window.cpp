@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/platform/end_signals.h"
+#include "app/platform/sdl/key_labels.h"
 #include "app/platform/sdl/message_box.h"
 #include "app/platform/sdl/sdl_video.h"
 #include "app/platform/sdl/x11_display.h"
@@ -17,50 +18,6 @@
 namespace {
 
 constexpr Uint32 kBaseFlags = SDL_INIT_TIMER | SDL_INIT_EVENTS;
-
-// The virtual-key codes the program polls and the keys behind them.
-struct KeyMapping {
-  int vk = 0;
-  SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
-};
-
-constexpr std::array<KeyMapping, SdlWindowBackend::kKeyCount> kKeys{{
-    {VK_ESCAPE, SDL_SCANCODE_ESCAPE},
-    {VK_LEFT, SDL_SCANCODE_LEFT},
-    {VK_UP, SDL_SCANCODE_UP},
-    {VK_RIGHT, SDL_SCANCODE_RIGHT},
-    {VK_DOWN, SDL_SCANCODE_DOWN},
-    {kKeyA, SDL_SCANCODE_A},
-    {kKeyB, SDL_SCANCODE_B},
-    {kKeyE, SDL_SCANCODE_E},
-    {kKeyN, SDL_SCANCODE_N},
-    {kKeyO, SDL_SCANCODE_O},
-    {kKeyP, SDL_SCANCODE_P},
-    {kKeyR, SDL_SCANCODE_R},
-    {kKeyS, SDL_SCANCODE_S},
-    {kKeyT, SDL_SCANCODE_T},
-    {kKeyV, SDL_SCANCODE_V},
-    {kKeyW, SDL_SCANCODE_W},
-    {VK_NUMPAD0, SDL_SCANCODE_KP_0},
-    {VK_ADD, SDL_SCANCODE_KP_PLUS},
-    {VK_SUBTRACT, SDL_SCANCODE_KP_MINUS},
-}};
-
-std::optional<std::size_t> IndexOfVk(int vk) {
-  for (std::size_t i = 0; i < kKeys.size(); ++i) {
-    if (kKeys[i].vk == vk)
-      return i;
-  }
-  return std::nullopt;
-}
-
-std::optional<std::size_t> IndexOfScancode(SDL_Scancode scancode) {
-  for (std::size_t i = 0; i < kKeys.size(); ++i) {
-    if (kKeys[i].scancode == scancode)
-      return i;
-  }
-  return std::nullopt;
-}
 
 // SDL_Quit restores the display mode; at exit it runs on every way out, the Escape path included.
 void QuitAtExitOnce() {
@@ -77,7 +34,7 @@ void CatchEndSignalsOnce() {
 }
 
 // The message for an SDL event, if the program has one for it.
-std::optional<NativeEvent> Translate(const SDL_Event& event) {
+std::optional<NativeEvent> Translate(const SDL_Event& event, bool mainPlusMinus) {
   if (event.type == SDL_QUIT)
     return NativeEvent{WM_CLOSE, 0, 0};
   if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) {
@@ -85,11 +42,12 @@ std::optional<NativeEvent> Translate(const SDL_Event& event) {
   }
   if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP)
     return std::nullopt;
-  const auto index = IndexOfScancode(event.key.keysym.scancode);
-  if (!index)
+  const int vk =
+      key_labels::VirtualKey(event.key.keysym.sym, event.key.keysym.scancode, mainPlusMinus);
+  if (vk == 0)
     return std::nullopt;
   const UINT message = event.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP;
-  return NativeEvent{message, static_cast<WPARAM>(kKeys[*index].vk), 0};
+  return NativeEvent{message, static_cast<WPARAM>(vk), 0};
 }
 
 }  // namespace
@@ -135,9 +93,11 @@ SdlWindowBackend::~SdlWindowBackend() {
 int SdlWindowBackend::RecordPress(void* self, SDL_Event* event) {
   if (event->type != SDL_KEYDOWN || event->key.repeat != 0)
     return 1;
-  const auto index = IndexOfScancode(event->key.keysym.scancode);
-  if (index)
-    static_cast<SdlWindowBackend*>(self)->pressed_[*index] = true;
+  auto* backend = static_cast<SdlWindowBackend*>(self);
+  const std::size_t index = key_labels::IndexOf(event->key.keysym.sym, event->key.keysym.scancode,
+                                                backend->mainPlusMinus_);
+  if (index < backend->pressed_.size())
+    backend->pressed_[index] = true;
   return 1;
 }
 
@@ -188,7 +148,7 @@ bool SdlWindowBackend::PollEvent(NativeEvent& out) {
   lastPump_ = SDL_GetTicks64();
   SDL_Event event{};
   while (SDL_PollEvent(&event) != 0) {
-    if (const auto message = Translate(event)) {
+    if (const auto message = Translate(event, mainPlusMinus_)) {
       out = *message;
       return true;
     }
@@ -197,19 +157,25 @@ bool SdlWindowBackend::PollEvent(NativeEvent& out) {
 }
 
 bool SdlWindowBackend::KeyDown(int vk) {
-  const auto index = IndexOfVk(vk);
-  if (!index)
+  if (vk == 0)
     return false;
   PumpAtMostOncePerMillisecond();
-  return SDL_GetKeyboardState(nullptr)[kKeys[*index].scancode] != 0;
+  const Uint8* state = SDL_GetKeyboardState(nullptr);
+  for (std::size_t i = 0; i < key_labels::kKeys; ++i) {
+    if (key_labels::VirtualKeyAt(i) == vk && key_labels::DownAt(i, state, mainPlusMinus_))
+      return true;
+  }
+  return false;
 }
 
 bool SdlWindowBackend::TakeKeyPress(int vk) {
-  const auto index = IndexOfVk(vk);
-  if (!index)
-    return false;
-  const bool pressed = pressed_[*index];
-  pressed_[*index] = false;
+  bool pressed = false;
+  for (std::size_t i = 0; i < key_labels::kKeys; ++i) {
+    if (vk == 0 || key_labels::VirtualKeyAt(i) != vk)
+      continue;
+    pressed = pressed || pressed_[i];
+    pressed_[i] = false;
+  }
   return pressed;
 }
 

@@ -8,15 +8,13 @@
 #include <optional>
 #include <string>
 
+#include "app/platform/sdl/key_labels.h"
 #include "app/platform/window_backend.h"
 
 union SDL_Event;
 
 class SdlWindowBackend : public WindowBackend {
  public:
-  // How many virtual-key codes the backend maps to keys; every other code reads as up.
-  static constexpr std::size_t kKeyCount = 19;
-
   // Call first in main, while the process has no other thread. A process started to show a
   // message box (see ShowMessageBox) shows it and gets back the status to end with. Any other gets
   // back nothing and has its environment set for SDL; its boxes are then shown by this binary.
@@ -36,8 +34,8 @@ class SdlWindowBackend : public WindowBackend {
   void ShowNativeWindow(void* native) override;
   // Destroys the SDL_Window.
   void DestroyNativeWindow(void* native) override;
-  // Window close and quit requests and the signals that ask to end as WM_CLOSE, mapped keys as
-  // WM_KEYDOWN/WM_KEYUP; skips the rest.
+  // Window close and quit requests and the signals that ask to end as WM_CLOSE, the program's keys
+  // (key_labels.h) as WM_KEYDOWN/WM_KEYUP; skips the rest.
   bool PollEvent(NativeEvent& out) override;
   // Whether the mapped key is down, after taking in the events the display has sent so far.
   bool KeyDown(int vk) override;
@@ -52,6 +50,8 @@ class SdlWindowBackend : public WindowBackend {
 
   // Whether SDL's video started on a visible display, i.e. windows can be made.
   bool HasVideo() const { return video_; }
+  // Whether the main keyboard's + and - act as the numpad's (off by default).
+  void SetMainPlusMinus(bool on) { mainPlusMinus_ = on; }
 
  private:
   // Starts SDL's video where it can show windows to the user; notes why not otherwise.
@@ -61,9 +61,10 @@ class SdlWindowBackend : public WindowBackend {
   // Event watch: latches a press as SDL takes in the key-down, whoever pumps the events.
   static int RecordPress(void* self, SDL_Event* event);
 
-  bool base_ = false;                      // timer and events started
-  bool video_ = false;                     // video started on a driver the user can see
-  std::string videoError_;                 // why video did not start
-  std::uint64_t lastPump_ = 0;             // SDL ticks at the latest pump of events
-  std::array<bool, kKeyCount> pressed_{};  // press latches, indexed like the key table
+  bool base_ = false;           // timer and events started
+  bool video_ = false;          // video started on a driver the user can see
+  std::string videoError_;      // why video did not start
+  std::uint64_t lastPump_ = 0;  // SDL ticks at the latest pump of events
+  bool mainPlusMinus_ = false;  // the main keyboard's + and - count as the numpad's
+  std::array<bool, key_labels::kKeys> pressed_{};  // press latches, indexed like the key table
 };
