@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -276,8 +277,9 @@ TEST(SignalPlanLayout, ACycleShowsEachGreenFromStartToEndAndEachIntergreen) {
   // East-west: red-amber 1, green 12, amber 3, all red 2, pedestrians 8 s; north-south: no
   // red-amber, green 9, amber 4, all red 1, pedestrians 9 s: a cycle of 32 s.
   programs::CrossroadsTiming timing;
-  timing.eastWest = {1.0f, 12.0f, 3.0f, 2.0f, 8.0f};
-  timing.northSouth = {0.0f, 9.0f, 4.0f, 1.0f, 9.0f};
+  using std::chrono::seconds;
+  timing.eastWest = {seconds{1}, seconds{12}, seconds{3}, seconds{2}, seconds{8}};
+  timing.northSouth = {seconds{0}, seconds{9}, seconds{4}, seconds{1}, seconds{9}};
   const programs::Cycle cycle = programs::CrossroadsCycle(timing);
   std::vector<plan::IntergreenMark> marks = plan::IntergreensOf(cycle);
   // Three conflicting pairs, each both ways.

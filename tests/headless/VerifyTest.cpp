@@ -3,6 +3,7 @@
 // drops requests are caught, each with the shortest key sequence that shows it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -163,11 +164,13 @@ struct Unsafe {
 TEST(Verify, AProgramWhoseRunsBreakARuleIsCaught) {
   const Unsafe cases[] = {
       {"no amber at the crossroads", junction::Kind::crossroads,
-       [](programs::SignalProgram& p) { p.crossroads->eastWest.carsAmber = 0.0f; },
+       [](programs::SignalProgram& p) { p.crossroads->eastWest.carsAmber = programs::Millis{0}; },
        "Cars E-W red straight after green, not amber"},
       // The file format cannot say this: pedestrians that walk on into the other turn.
       {"conflicting greens", junction::Kind::crossroads,
-       [](programs::SignalProgram& p) { p.crossroads->eastWest.pedGreen = 30.0f; },
+       [](programs::SignalProgram& p) {
+         p.crossroads->eastWest.pedGreen = std::chrono::seconds{30};
+       },
        "N-S and E-W show other than red at once"},
   };
   for (const Unsafe& c : cases) {
