@@ -206,6 +206,10 @@ TEST(Verify, ProgramAndNormOnTheCommandLine) {
   };
   const std::string broken = ::testing::TempDir() + "kreuzvia-broken.toml";
   std::ofstream(broken) << "norm = \"de\"\nspeed_limit = 50\n[crossing.cars]\namber = 3x\n";
+  // An amber far below a millisecond once ran as none, green straight to red.
+  const std::string tiny = ::testing::TempDir() + "kreuzvia-tiny-amber.toml";
+  std::ofstream(tiny) << "norm = \"de\"\nspeed_limit = 50\n[crossing.cars]\nmin_green = 10\n"
+                         "request_check = 1\namber = 1e-50\n";
   const std::string trace = ::testing::TempDir() + "kreuzvia-not-written.csv";
   std::remove(trace.c_str());
   const Case cases[] = {
@@ -221,6 +225,10 @@ TEST(Verify, ProgramAndNormOnTheCommandLine) {
       {"--headless --trace " + trace + " --program " + broken, 2,
        "kreuzvia: " + broken + ":4:10: "},
       {"--window --program " + broken, 2, "kreuzvia: " + broken + ":4:10: "},
+      {"--headless --trace " + trace + " --program " + tiny, 2,
+       "kreuzvia: " + tiny +
+           ":6:9: amber = 1e-50 in [crossing.cars]: shorter than 0.001 s, the shortest a phase "
+           "can last\n"},
   };
   for (const Case& c : cases) {
     std::string err;
