@@ -339,10 +339,12 @@ void AddPlan(const PlanInput& in, Drawing& out) {
   AddFrameTexts(out, in);
 }
 
-// Formats `seconds` with one decimal, or none when it is whole.
+// Formats `seconds` to the millisecond a program's times are held in, with no more decimals than
+// it needs: "6", "3.3", "5.999" (an intergreen a millisecond short must not read as enough).
 void FormatCycleTime(char* text, std::size_t size, double seconds) {
-  const double tenths = std::round(seconds * 10.0);
-  AppendFixed(text, size, 0, tenths / 10.0, std::fmod(tenths, 10.0) == 0.0 ? 0 : 1);
+  const long long millis = std::llround(seconds * 1000.0);
+  const int decimals = millis % 1000 == 0 ? 0 : millis % 100 == 0 ? 1 : millis % 10 == 0 ? 2 : 3;
+  AppendFixed(text, size, 0, static_cast<double>(millis) / 1000.0, decimals);
 }
 
 // The start and end of a green bar written on it, or below it where it is too narrow.

@@ -329,4 +329,27 @@ TEST(SignalPlanLayout, ACycleShowsEachGreenFromStartToEndAndEachIntergreen) {
   EXPECT_EQ(parts, 2) << "the too short intergreen, in red";
 }
 
+TEST(SignalPlanLayout, ACycleShowsItsTimesToTheMillisecond) {
+  // East-west's green 12.345 s from 1 s on, its amber 2.999 s: the north-south cars, which must
+  // wait 6 s after it, are given 5.999 s, and the plan must not round that up to enough.
+  using namespace std::chrono_literals;
+  programs::CrossroadsTiming timing;
+  timing.eastWest = {1s, 12345ms, 2999ms, 2s, 8s};
+  const programs::Cycle cycle = programs::CrossroadsCycle(timing);
+  std::vector<plan::IntergreenMark> marks = plan::IntergreensOf(cycle);
+  for (plan::IntergreenMark& mark : marks) {
+    if (mark.clearing == 1 && mark.entering == 0)
+      mark.required = 6.0;
+  }
+  plan::Drawing drawing;
+  plan::CycleInput in;
+  in.width = 1200.0f;
+  in.cycle = &cycle;
+  in.intergreens = marks;
+  in.title = "Cycle";
+  plan::LayOutCycle(in, drawing);
+  EXPECT_TRUE(HasText(drawing, "13.345"));
+  EXPECT_TRUE(HasText(drawing, "Cars E-W 5.999 s, needs 6 s"));
+}
+
 }  // namespace
