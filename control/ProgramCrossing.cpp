@@ -7,17 +7,19 @@ void ProgramCrossing::Advance() {
   MoveCurrentLight();
   // Without red-amber the cars go from red to green in one step; nobody sees the red-amber
   // between, as the system notifies only once its lights are set.
-  if (timing_.carsRedAmber <= 0.0f && cars.get_trafficstate() == TrafficLight::trafredorange)
+  if (timing_.carsRedAmber <= programs::Millis{0} &&
+      cars.get_trafficstate() == TrafficLight::trafredorange)
     cars.Advance();
   ChangePhase();
-  timedelay = Delay(before);
+  delay_ = Delay(before);
+  timedelay = static_cast<float>(programs::Seconds(delay_));
   Show();
   Checkinvariants();
 }
 
-float ProgramCrossing::Delay(TrafficLight::trafficstates carsBefore) const {
+programs::Millis ProgramCrossing::Delay(TrafficLight::trafficstates carsBefore) const {
   if (phase == phaseoff)
-    return 1.0f;
+    return programs::Millis{1000};
   if (get_pedlight()->get_pedstate() == PedestrianLight::pedgreen)
     return timing_.pedGreen;
   switch (get_traflight()->get_trafficstate()) {

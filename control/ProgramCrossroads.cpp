@@ -32,8 +32,8 @@ ProgramCrossroads::ProgramCrossroads(const programs::CrossroadsTiming& timing) :
       steps_.push_back(Step{});
     steps_.back().lamps[change.head] = change.lamps;
     const bool last = i + 1 == cycle.changes.size();
-    const double next = last ? cycle.length : cycle.changes[i + 1].at;
-    steps_.back().delay = static_cast<float>(next - change.at);
+    const programs::Millis next = last ? cycle.length : cycle.changes[i + 1].at;
+    steps_.back().delay = next - change.at;
     // The next moment belongs to north-south's turn from the end of east-west's on.
     const bool northSouthNext = !last && next >= timing.eastWest.Length();
     steps_.back().phase = northSouthNext ? phaseNS : phaseEW;
@@ -53,7 +53,8 @@ void ProgramCrossroads::Advance() {
         SetHead(head, step.lamps[head]);
     }
     phase = step.phase;
-    timedelay = step.delay;
+    delay_ = step.delay;
+    timedelay = static_cast<float>(programs::Seconds(delay_));
     step_ = (step_ + 1) % steps_.size();
   }
   Show();

@@ -7,11 +7,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "control/ProgramTimed.h"
 #include "control/SignalProgram.h"
 #include "control/System2T2P.h"
 #include "junction/Junction.h"
 
-class ProgramCrossroads : public System2T2P {
+class ProgramCrossroads : public System2T2P, public ProgramTimed {
  public:
   explicit ProgramCrossroads(const programs::CrossroadsTiming& timing);
 
@@ -20,6 +21,8 @@ class ProgramCrossroads : public System2T2P {
   void Advance() override;
   // All lights red, east-west next to move, at the start of the cycle.
   void Init() override;
+
+  programs::Millis StepDelay() const override { return delay_; }
 
   const programs::CrossroadsTiming& Timing() const { return timing_; }
   // The step of the cycle taken next.
@@ -30,7 +33,7 @@ class ProgramCrossroads : public System2T2P {
   struct Step {
     std::array<std::uint8_t, junction::kMaxHeads> lamps{};  // 0: unchanged
     phase2t2p phase = phaseEW;                              // the direction whose turn comes next
-    float delay = 0.0f;
+    programs::Millis delay{0};
   };
 
   // Sets head `head` to `lamps` through its light's own steps.
@@ -39,4 +42,5 @@ class ProgramCrossroads : public System2T2P {
   programs::CrossroadsTiming timing_;
   std::vector<Step> steps_;
   std::size_t step_ = 0;
+  programs::Millis delay_{1000};  // as the interface's delay, whole
 };

@@ -18,16 +18,16 @@ constexpr std::size_t kPedestriansEW = 3;
 constexpr std::size_t kCars = 0;
 constexpr std::size_t kPedestrians = 1;
 
-void Add(Cycle& cycle, double at, std::size_t head, std::uint8_t lamps) {
+void Add(Cycle& cycle, Millis at, std::size_t head, std::uint8_t lamps) {
   cycle.changes.push_back(CycleChange{at, head, lamps});
 }
 
 // One direction's turn from `begin`: red-amber (if any), green, amber, red; its pedestrians walk
 // from the start of the turn.
-void AddTurn(Cycle& cycle, double begin, const DirectionTiming& turn, std::size_t cars,
+void AddTurn(Cycle& cycle, Millis begin, const DirectionTiming& turn, std::size_t cars,
              std::size_t pedestrians) {
-  double at = begin;
-  if (turn.carsRedAmber > 0.0f) {
+  Millis at = begin;
+  if (turn.carsRedAmber > Millis{0}) {
     Add(cycle, at, cars, safety::kRedAmber);
     at += turn.carsRedAmber;
   }
@@ -49,7 +49,7 @@ void Sort(Cycle& cycle) {
 
 }  // namespace
 
-std::uint8_t Cycle::LampsAt(std::size_t head, double at) const {
+std::uint8_t Cycle::LampsAt(std::size_t head, Millis at) const {
   std::uint8_t lamps = start[head];
   for (const CycleChange& change : changes) {
     if (change.at > at)
@@ -62,8 +62,8 @@ std::uint8_t Cycle::LampsAt(std::size_t head, double at) const {
 
 Intergreen IntergreenOf(const Cycle& cycle, std::size_t clearing, std::size_t entering) {
   // Where each green ends and begins, in one cycle.
-  std::vector<double> ends;
-  std::vector<double> starts;
+  std::vector<Millis> ends;
+  std::vector<Millis> starts;
   std::uint8_t clearingLamps = cycle.start[clearing];
   std::uint8_t enteringLamps = cycle.start[entering];
   for (const CycleChange& change : cycle.changes) {
@@ -82,14 +82,14 @@ Intergreen IntergreenOf(const Cycle& cycle, std::size_t clearing, std::size_t en
   if (cycle.start[entering] == safety::kGreen && enteringLamps != safety::kGreen)
     starts.push_back(cycle.length);
   Intergreen shortest;
-  for (const double end : ends) {
-    double next = -1.0;
-    for (const double start : starts) {
-      const double gap = start >= end ? start - end : start + cycle.length - end;
-      if (next < 0.0 || gap < next)
+  for (const Millis end : ends) {
+    Millis next{-1};
+    for (const Millis start : starts) {
+      const Millis gap = start >= end ? start - end : start + cycle.length - end;
+      if (next < Millis{0} || gap < next)
         next = gap;
     }
-    if (next >= 0.0 && (shortest.length < 0.0 || next < shortest.length))
+    if (next >= Millis{0} && (shortest.length < Millis{0} || next < shortest.length))
       shortest = Intergreen{end, next};
   }
   return shortest;
@@ -105,9 +105,9 @@ Cycle CrossroadsCycle(const CrossroadsTiming& timing) {
   Cycle cycle;
   cycle.kind = junction::Kind::crossroads;
   cycle.start.fill(safety::kRed);
-  AddTurn(cycle, 0.0, timing.eastWest, kCarsEW, kPedestriansEW);
+  AddTurn(cycle, Millis{0}, timing.eastWest, kCarsEW, kPedestriansEW);
   AddTurn(cycle, timing.eastWest.Length(), timing.northSouth, kCarsNS, kPedestriansNS);
-  cycle.length = static_cast<double>(timing.eastWest.Length()) + timing.northSouth.Length();
+  cycle.length = timing.eastWest.Length() + timing.northSouth.Length();
   Sort(cycle);
   return cycle;
 }
@@ -116,7 +116,7 @@ Cycle CrossingCycle(const CrossingTiming& timing) {
   Cycle cycle;
   cycle.kind = junction::Kind::crossing;
   cycle.start = {safety::kGreen, safety::kRed};
-  double at = timing.carsMinGreen;
+  Millis at = timing.carsMinGreen;
   Add(cycle, at, kCars, safety::kAmber);
   at += timing.carsAmber;
   Add(cycle, at, kCars, safety::kRed);
@@ -125,7 +125,7 @@ Cycle CrossingCycle(const CrossingTiming& timing) {
   at += timing.pedGreen;
   Add(cycle, at, kPedestrians, safety::kRed);
   at += timing.pedClearance;
-  if (timing.carsRedAmber > 0.0f) {
+  if (timing.carsRedAmber > Millis{0}) {
     Add(cycle, at, kCars, safety::kRedAmber);
     at += timing.carsRedAmber;
   }

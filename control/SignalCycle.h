@@ -1,6 +1,6 @@
 // One cycle of a signal program as the heads show it: what each head shows at the start and every
-// change after, in seconds from the start. The program controllers step through it, the signal
-// plan draws it and the checks of a program measure its intergreens on it.
+// change after, in whole milliseconds from the start. The program controllers step through it, the
+// signal plan draws it and the checks of a program measure its intergreens on it.
 #pragma once
 
 #include <array>
@@ -13,33 +13,33 @@
 
 namespace programs {
 
-// Head `head` begins to show `lamps` (the safety rules' lamp bits) `at` seconds into the cycle.
+// Head `head` begins to show `lamps` (the safety rules' lamp bits) `at` into the cycle.
 struct CycleChange {
-  double at = 0.0;
+  Millis at{0};
   std::size_t head = 0;
   std::uint8_t lamps = 0;
 };
 
 struct Cycle {
   junction::Kind kind = junction::Kind::crossroads;
-  double length = 0.0;
+  Millis length{0};
   std::array<std::uint8_t, junction::kMaxHeads> start{};  // every head red
   std::vector<CycleChange> changes;                       // by time, then by head
 
-  // What `head` shows `at` seconds into the cycle.
-  std::uint8_t LampsAt(std::size_t head, double at) const;
+  // What `head` shows `at` into the cycle.
+  std::uint8_t LampsAt(std::size_t head, Millis at) const;
 };
 
 // The shortest intergreen the cycle (taken as repeating) gives from the end of one head's green
-// to the next start of another's: it runs from `end` for `length` seconds.
+// to the next start of another's: it runs from `end` for `length`.
 struct Intergreen {
-  double end = 0.0;
-  double length = -1.0;  // < 0 when one of the two heads never shows green
+  Millis end{0};
+  Millis length{-1};  // < 0 when one of the two heads never shows green
 };
 Intergreen IntergreenOf(const Cycle& cycle, std::size_t clearing, std::size_t entering);
 
 // Its length alone.
-inline double GivenIntergreen(const Cycle& cycle, std::size_t clearing, std::size_t entering) {
+inline Millis GivenIntergreen(const Cycle& cycle, std::size_t clearing, std::size_t entering) {
   return IntergreenOf(cycle, clearing, entering).length;
 }
 

@@ -1,22 +1,33 @@
-// A signal program: the timing a controller runs a junction with, in seconds. The defaults are the
-// classic timing the built-in controllers have always had; a program file overrides them.
+// A signal program: the timing a controller runs a junction with, in whole milliseconds. The
+// defaults are the classic timing the built-in controllers have always had; a program file
+// overrides them.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 
 namespace programs {
 
+// A duration or a moment of a program. Whole milliseconds: a sum of them is exact, so no phase
+// is rounded away or merged with the next, and a cycle's length is the sum of its phases.
+using Millis = std::chrono::milliseconds;
+
+// `time` in seconds, for figures and the simulated clock.
+constexpr double Seconds(Millis time) {
+  return static_cast<double>(time.count()) / 1000.0;
+}
+
 // The pedestrian crossing: the cars keep green until a request, then the pedestrians get one
 // green period.
 struct CrossingTiming {
-  float carsMinGreen = 5.0f;      // the cars' green before a request can end it
-  float carsRequestCheck = 5.0f;  // after that, how often the controller looks for a request
-  float carsAmber = 1.0f;
-  float carsRedAmber = 1.0f;  // 0: from red straight to green
-  float carsAllRed = 1.0f;    // the cars' red before the pedestrians' green
-  float pedGreen = 5.0f;
-  float pedClearance = 1.0f;  // the pedestrians' red before the cars' red-amber (or green)
+  Millis carsMinGreen{5000};      // the cars' green before a request can end it
+  Millis carsRequestCheck{5000};  // after that, how often the controller looks for a request
+  Millis carsAmber{1000};
+  Millis carsRedAmber{1000};  // 0: from red straight to green
+  Millis carsAllRed{1000};    // the cars' red before the pedestrians' green
+  Millis pedGreen{5000};
+  Millis pedClearance{1000};  // the pedestrians' red before the cars' red-amber (or green)
 
   bool operator==(const CrossingTiming&) const = default;
 };
@@ -24,14 +35,14 @@ struct CrossingTiming {
 // One direction's turn at the crossroads: its cars' red-amber, green, amber and the red for all
 // before the other direction starts; its pedestrians walk from the start of the turn.
 struct DirectionTiming {
-  float carsRedAmber = 1.0f;  // 0: from red straight to green
-  float carsGreen = 5.0f;
-  float carsAmber = 1.0f;
-  float carsAllRed = 1.0f;
-  float pedGreen = 6.0f;  // from the start of the turn; at most red-amber plus green
+  Millis carsRedAmber{1000};  // 0: from red straight to green
+  Millis carsGreen{5000};
+  Millis carsAmber{1000};
+  Millis carsAllRed{1000};
+  Millis pedGreen{6000};  // from the start of the turn; at most red-amber plus green
 
   // From the start of the turn to the start of the other direction's.
-  float Length() const { return carsRedAmber + carsGreen + carsAmber + carsAllRed; }
+  Millis Length() const { return carsRedAmber + carsGreen + carsAmber + carsAllRed; }
 
   bool operator==(const DirectionTiming&) const = default;
 };

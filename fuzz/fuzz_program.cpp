@@ -1,7 +1,6 @@
 // Fuzz entry for the signal program reader: any bytes give a program whose every duration lies in
 // the format's range and that times at least one junction, or no program and one line of printable
 // text naming what is wrong.
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,9 +12,9 @@
 
 namespace {
 
-bool InRange(std::initializer_list<float> durations) {
-  for (const float seconds : durations) {
-    if (!std::isfinite(seconds) || seconds < 0.0f || seconds > programs::kLongestDuration)
+bool InRange(std::initializer_list<programs::Millis> durations) {
+  for (const programs::Millis duration : durations) {
+    if (duration < programs::Millis{0} || duration > programs::kLongestDuration)
       return false;
   }
   return true;
@@ -37,7 +36,7 @@ bool Consistent(const programs::SignalProgram& program) {
     for (const programs::DirectionTiming& d :
          {program.crossroads->eastWest, program.crossroads->northSouth}) {
       if (!InRange({d.carsRedAmber, d.carsGreen, d.carsAmber, d.carsAllRed, d.pedGreen}) ||
-          d.pedGreen > d.carsRedAmber + d.carsGreen + 1e-3f) {
+          d.pedGreen > d.carsRedAmber + d.carsGreen) {
         return false;
       }
     }

@@ -391,10 +391,12 @@ void AddPlan(const PlanInput& in, Drawing& out) {
   AddFrameTexts(out, in);
 }
 
-// Formats `seconds` with one decimal, or none when it is whole.
+// Formats `seconds` to the millisecond a program's times are held in, with no more decimals than
+// it needs: "6", "3.3", "5.999" (an intergreen a millisecond short must not read as enough).
 void FormatCycleTime(char* text, std::size_t size, double seconds) {
-  const double tenths = std::round(seconds * 10.0);
-  AppendFixed(text, size, 0, tenths / 10.0, std::fmod(tenths, 10.0) == 0.0 ? 0 : 1);
+  const long long millis = std::llround(seconds * 1000.0);
+  const int decimals = millis % 1000 == 0 ? 0 : millis % 100 == 0 ? 1 : millis % 10 == 0 ? 2 : 3;
+  AppendFixed(text, size, 0, static_cast<double>(millis) / 1000.0, decimals);
 }
 
 // The start and end of a green bar written on it, or below it where it is too narrow.
@@ -423,7 +425,7 @@ void AddGreenTimes(Drawing& out, const CycleInput& in, const Geometry& g, const 
 // A bracket from `from` to `to` seconds at height `y`, with its length (and the norm's) beside it.
 void AddIntergreen(Drawing& out, const CycleInput& in, const Geometry& g,
                    const IntergreenMark& mark, float y) {
-  const double cycle = in.cycle->length;
+  const double cycle = programs::Seconds(in.cycle->length);
   const bool tooShort = mark.required >= 0.0 && mark.length + 1e-9 < mark.required;
   const std::uint32_t color = tooShort ? kShortIntergreenColor : kIntergreenColor;
   const double from = std::fmod(mark.end, cycle);
@@ -496,8 +498,10 @@ std::vector<IntergreenMark> IntergreensOf(const programs::Cycle& cycle) {
       if (a == b || !junction::Conflicting(junction, a, b))
         continue;
       const programs::Intergreen given = programs::IntergreenOf(cycle, a, b);
-      if (given.length >= 0.0)
-        marks.push_back(IntergreenMark{a, b, given.end, given.length, -1.0});
+      if (given.length >= programs::Millis{0}) {
+        marks.push_back(IntergreenMark{a, b, programs::Seconds(given.end),
+                                       programs::Seconds(given.length), -1.0});
+      }
     }
   }
   return marks;
@@ -521,12 +525,13 @@ void LayOutCycle(const CycleInput& in, Drawing& out) {
     for (const programs::CycleChange& change : cycle.changes) {
       if (change.head != h)
         continue;
-      if (change.at > since)
-        segments[h].push_back(Segment{since, change.at, lamps});
-      since = change.at;
+      const double at = programs::Seconds(change.at);
+      if (at > since)
+        segments[h].push_back(Segment{since, at, lamps});
+      since = at;
       lamps = change.lamps;
     }
-    segments[h].push_back(Segment{since, cycle.length, lamps});
+    segments[h].push_back(Segment{since, programs::Seconds(cycle.length), lamps});
   }
   std::array<Row, junction::kMaxHeads> rows{};
   for (std::size_t h = 0; h < heads; ++h) {
@@ -540,7 +545,7 @@ void LayOutCycle(const CycleInput& in, Drawing& out) {
   plan.height = CycleHeight(heads, in.textHeight);
   plan.textHeight = in.textHeight;
   plan.from = 0.0;
-  plan.to = cycle.length;
+  plan.to = programs::Seconds(cycle.length);
   plan.background = in.background;
   plan.rows = std::span<const Row>(rows.data(), heads);
   plan.title = in.title;

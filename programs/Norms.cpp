@@ -14,8 +14,6 @@ namespace {
 
 constexpr double kKmhPerMetrePerSecond = 3.6;
 constexpr double kGravity = 9.81;
-// Times that differ by less than this are equal: the durations are single-precision floats.
-constexpr double kTolerance = 1e-3;
 
 // Vehicles and pedestrians as the German rules take them; the UK's own tables by distance are
 // not reproduced, and the same times are asked there.
@@ -57,10 +55,10 @@ constexpr std::array<Norm, 3> kNorms{{
      .rounding = 0.1},
 }};
 
-// `value` with at most two decimals, without trailing zeros: "3", "3.3", "11.1", "13.89".
-std::string Figure(double value) {
+// `value` with at most `decimals` decimals, without trailing zeros: "3", "3.3", "11.1", "13.89".
+std::string Figure(double value, int decimals = 2) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.2f", value);
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
   std::string figure = text;
   while (figure.back() == '0')
     figure.pop_back();
@@ -69,8 +67,17 @@ std::string Figure(double value) {
   return figure == "-0" ? "0" : figure;
 }
 
-double RoundUp(double value, double step) {
-  return std::max(0.0, std::ceil(value / step - 1e-9) * step);
+// `value` seconds rounded up to a multiple of `step` seconds, in whole milliseconds. A quotient a
+// hair above a whole number from the decimals' binary form is taken as that number.
+Millis RoundUp(double value, double step) {
+  const auto stepMillis = static_cast<Millis::rep>(std::llround(step * 1000.0));
+  const double steps = std::ceil(value * 1000.0 / static_cast<double>(stepMillis) - 1e-9);
+  return std::max(Millis{0}, Millis{static_cast<Millis::rep>(steps) * stepMillis});
+}
+
+// A time of the cycle or the norm in seconds, to the millisecond: "2.999", not "3".
+std::string Figure(Millis time) {
+  return Figure(Seconds(time), 3);
 }
 
 const char* LabelOf(const junction::Description& junction, std::size_t head) {
@@ -80,23 +87,23 @@ const char* LabelOf(const junction::Description& junction, std::size_t head) {
 // One stretch of time a head shows the same lamps, in one cycle taken as repeating.
 struct Period {
   std::uint8_t lamps = 0;
-  double start = 0.0;
-  double length = 0.0;
+  Millis start{0};
+  Millis length{0};
 };
 
 // The periods of `head` over the cycle, with the cycle's end joined to its start.
 std::vector<Period> PeriodsOf(const Cycle& cycle, std::size_t head) {
-  std::vector<Period> periods = {Period{cycle.start[head], 0.0, 0.0}};
+  std::vector<Period> periods = {Period{cycle.start[head], Millis{0}, Millis{0}}};
   for (const CycleChange& change : cycle.changes) {
     if (change.head != head)
       continue;
-    if (change.at <= 0.0)
+    if (change.at <= Millis{0})
       periods.front().lamps = change.lamps;
     else if (change.lamps != periods.back().lamps)
-      periods.push_back(Period{change.lamps, change.at, 0.0});
+      periods.push_back(Period{change.lamps, change.at, Millis{0}});
   }
   for (std::size_t i = 0; i < periods.size(); ++i) {
-    const double end = i + 1 < periods.size() ? periods[i + 1].start : cycle.length;
+    const Millis end = i + 1 < periods.size() ? periods[i + 1].start : cycle.length;
     periods[i].length = end - periods[i].start;
   }
   // The last period goes on into the first where both show the same.
@@ -109,10 +116,10 @@ std::vector<Period> PeriodsOf(const Cycle& cycle, std::size_t head) {
 }
 
 // The shortest period of `head` showing `lamps`; < 0 when it never does.
-double Shortest(const Cycle& cycle, std::size_t head, std::uint8_t lamps) {
-  double shortest = -1.0;
+Millis Shortest(const Cycle& cycle, std::size_t head, std::uint8_t lamps) {
+  Millis shortest{-1};
   for (const Period& period : PeriodsOf(cycle, head)) {
-    if (period.lamps == lamps && (shortest < 0.0 || period.length < shortest))
+    if (period.lamps == lamps && (shortest < Millis{0} || period.length < shortest))
       shortest = period.length;
   }
   return shortest;
@@ -172,27 +179,29 @@ class Checker {
   const Norm& norm_;
   double speedLimit_ = 0.0;
   NormReport& report_;
-  double amber_ = 0.0;
+  Millis amber_{0};
 };
 
 void Checker::TrafficHead(std::size_t head) {
   const std::string label = LabelOf(junction_, head);
   std::string why;
-  const double amber = Shortest(cycle_, head, safety::kAmber);
-  if (amber + kTolerance < amber_) {
+  const Millis amber = Shortest(cycle_, head, safety::kAmber);
+  if (amber < amber_) {
     RequiredAmber(norm_, speedLimit_, why);
-    Fail(label + ": amber " + Figure(std::max(amber, 0.0)) + " s given, " + Figure(amber_) +
+    Fail(label + ": amber " + Figure(std::max(amber, Millis{0})) + " s given, " + Figure(amber_) +
          " s required at " + Figure(speedLimit_) + " km/h" + why);
   }
-  const double redAmber = std::max(Shortest(cycle_, head, safety::kRedAmber), 0.0);
-  if (std::abs(redAmber - norm_.redAmber) > kTolerance) {
+  const Millis redAmber = std::max(Shortest(cycle_, head, safety::kRedAmber), Millis{0});
+  const Millis redAmberAsked = RoundUp(norm_.redAmber, norm_.rounding);
+  if (redAmber != redAmberAsked) {
     Fail(label + ": red-amber " + Figure(redAmber) + " s given, " +
-         (norm_.redAmber > 0.0 ? Figure(norm_.redAmber) + " s required"
-                               : std::string("none allowed")));
+         (redAmberAsked > Millis{0} ? Figure(redAmberAsked) + " s required"
+                                    : std::string("none allowed")));
   }
-  const double green = Shortest(cycle_, head, safety::kGreen);
-  if (green >= 0.0 && green + kTolerance < norm_.minGreen) {
-    Fail(label + ": green " + Figure(green) + " s given, at least " + Figure(norm_.minGreen) +
+  const Millis green = Shortest(cycle_, head, safety::kGreen);
+  const Millis minGreen = RoundUp(norm_.minGreen, norm_.rounding);
+  if (green >= Millis{0} && green < minGreen) {
+    Fail(label + ": green " + Figure(green) + " s given, at least " + Figure(minGreen) +
          " s required");
   }
 }
@@ -200,9 +209,9 @@ void Checker::TrafficHead(std::size_t head) {
 void Checker::PedestrianHead(std::size_t head) {
   const double length = CrossingLength(junction_, head);
   const double walk = norm_.pedGreenShare * length / norm_.pedestrians.clearingSpeed;
-  const double required = RoundUp(std::max(norm_.pedMinGreen, walk), norm_.rounding);
-  const double green = Shortest(cycle_, head, safety::kGreen);
-  if (green < 0.0 || green + kTolerance >= required)
+  const Millis required = RoundUp(std::max(norm_.pedMinGreen, walk), norm_.rounding);
+  const Millis green = Shortest(cycle_, head, safety::kGreen);
+  if (green < Millis{0} || green >= required)
     return;
   std::string text = std::string(LabelOf(junction_, head)) + ": green " + Figure(green) +
                      " s given, at least " + Figure(required) + " s required";
@@ -225,11 +234,11 @@ void Checker::Overlaps() {
 
 void Checker::Overlap(std::size_t a, std::size_t b) {
   // The moments at which anything changes, with the start of the cycle.
-  std::vector<double> moments = {0.0};
+  std::vector<Millis> moments = {Millis{0}};
   for (const CycleChange& change : cycle_.changes)
     moments.push_back(change.at);
   moments.push_back(cycle_.length);
-  const auto together = [&](double at) {
+  const auto together = [&](Millis at) {
     return cycle_.LampsAt(a, at) != safety::kRed && cycle_.LampsAt(b, at) != safety::kRed;
   };
   for (std::size_t i = 0; i + 1 < moments.size(); ++i) {
@@ -249,7 +258,7 @@ double Checker::AreaIntergreen(std::size_t clearingPath, std::size_t enteringPat
                                const junction::Area& area, std::string& formula) const {
   const Stream& clearing = StreamOf(junction_.HeadOf(clearingPath));
   const Stream& entering = StreamOf(junction_.HeadOf(enteringPath));
-  const double passing = clearing.passingIsAmber ? amber_ : clearing.passing;
+  const double passing = clearing.passingIsAmber ? Seconds(amber_) : clearing.passing;
   const double clearingSpeed =
       clearing.clearingSpeed > 0.0 ? clearing.clearingSpeed : SpeedMetres(speedLimit_);
   const double sr = junction::ApproachTo(junction_, clearingPath, area).clearing;
@@ -306,7 +315,7 @@ void Checker::Pair(std::size_t clearing, std::size_t entering) {
     intergreen.required = RoundUp(worst, norm_.rounding);
     intergreen.formula += " → " + Figure(intergreen.required);
   }
-  if (intergreen.given >= 0.0 && intergreen.given + kTolerance < intergreen.required) {
+  if (intergreen.given >= Millis{0} && intergreen.given < intergreen.required) {
     Fail(std::string(LabelOf(junction_, clearing)) + " → " + LabelOf(junction_, entering) +
          ": intergreen " + Figure(intergreen.given) + " s given, " + Figure(intergreen.required) +
          " s required: " + intergreen.formula);
@@ -333,7 +342,7 @@ void WriteMatrix(std::ostream& out, const NormReport& report) {
   for (const IntergreenCheck& intergreen : report.intergreens) {
     cells[intergreen.clearing][intergreen.entering] =
         Figure(intergreen.required) + " / " +
-        (intergreen.given >= 0.0 ? Figure(intergreen.given) : std::string("-"));
+        (intergreen.given >= Millis{0} ? Figure(intergreen.given) : std::string("-"));
   }
   std::size_t rowWidth = 0;
   std::vector<std::size_t> widths(heads, 0);
@@ -385,14 +394,14 @@ std::string NormIds(const char* separator) {
   return ids;
 }
 
-double RequiredAmber(const Norm& norm, double speedLimit, std::string& why) {
+Millis RequiredAmber(const Norm& norm, double speedLimit, std::string& why) {
   const SpeedStep* step = &norm.amberSteps.front();
   for (const SpeedStep& s : norm.amberSteps) {
     step = &s;
     if (s.upToKmh <= 0.0 || speedLimit <= s.upToKmh)
       break;
   }
-  double required = RoundUp(step->seconds, norm.rounding);
+  Millis required = RoundUp(step->seconds, norm.rounding);
   why = " (" + Figure(step->seconds) + " s up to " + Figure(step->upToKmh) + " km/h)";
   if (norm.yellowDeceleration > 0.0) {
     const double v = SpeedMetres(speedLimit);

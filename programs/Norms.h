@@ -71,9 +71,9 @@ std::string NormIds(const char* separator);
 struct IntergreenCheck {
   std::size_t clearing = 0;
   std::size_t entering = 0;
-  double required = 0.0;  // 0 when no conflict area of the pair governs one
-  double given = 0.0;     // < 0 when one of the two never shows green
-  std::string formula;    // how `required` follows from the worst conflict area, with its inputs
+  Millis required{0};   // 0 when no conflict area of the pair governs one
+  Millis given{0};      // < 0 when one of the two never shows green
+  std::string formula;  // how `required` follows from the worst conflict area, with its inputs
 };
 
 // The check of one junction's cycle against a norm.
@@ -85,11 +85,13 @@ struct NormReport {
   std::vector<std::string> failures;         // one line each, naming heads, times and formula
 };
 
-// Checks `cycle` (of junction `cycle.kind`) against `norm` at `speedLimit` km/h.
+// Checks `cycle` (of junction `cycle.kind`) against `norm` at `speedLimit` km/h. Every time the
+// norm asks is rounded up to its step and held in whole milliseconds, as the cycle's are, and
+// compared with them exactly: 2.999 s of amber does not meet 3 s.
 NormReport CheckCycle(const Cycle& cycle, const Norm& norm, double speedLimit);
 
 // The shortest amber `norm` asks at `speedLimit` km/h, and how it follows (into `why`).
-double RequiredAmber(const Norm& norm, double speedLimit, std::string& why);
+Millis RequiredAmber(const Norm& norm, double speedLimit, std::string& why);
 
 // Writes the verdict, the intergreen matrix (required / given) and each failure, indented.
 void WriteNormReport(std::ostream& out, const NormReport& report);

@@ -19,6 +19,9 @@ namespace {
 
 // The longest name a program may have, in bytes.
 constexpr std::size_t kLongestName = 64;
+// How far the double read for a decimal of whole milliseconds may lie from them, in ms: far
+// below a millisecond, far above the rounding of any decimal up to the longest duration.
+constexpr double kMillisSlack = 1e-6;
 // How much of a key or value from the file an error quotes, and of the parser's description.
 constexpr std::size_t kQuotedBytes = 40;
 constexpr std::size_t kDescriptionBytes = 200;
@@ -29,7 +32,7 @@ template <typename Part>
 struct Field {
   const char* key = "";
   bool mayBeZero = false;
-  float Part::*member = nullptr;
+  Millis Part::*member = nullptr;
   const char* meaning = "";
 };
 
@@ -141,7 +144,7 @@ std::string Quoted(std::string_view text) {
 
 std::string Number(double value) {
   char text[32];
-  std::snprintf(text, sizeof text, "%g", value);
+  std::snprintf(text, sizeof text, "%.12g", value);
   return text;
 }
 
@@ -323,11 +326,17 @@ bool Reader::Duration(const toml::node& node, const Field<Part>& field, const st
     return Fail(node.source(), stated + ": a duration cannot be negative");
   if (seconds == 0.0 && !field.mayBeZero)
     return Fail(node.source(), stated + ": this phase must last longer than 0 s");
-  if (seconds > kLongestDuration) {
+  if (seconds > Seconds(kLongestDuration)) {
     return Fail(node.source(),
-                stated + ": longer than " + Number(kLongestDuration) + " s (10 minutes)");
+                stated + ": longer than " + Number(Seconds(kLongestDuration)) + " s (10 minutes)");
   }
-  part.*field.member = static_cast<float>(seconds);
+  const double millis = seconds * 1000.0;
+  const double whole = std::round(millis);
+  if (seconds > 0.0 && whole == 0.0)
+    return Fail(node.source(), stated + ": shorter than 0.001 s, the shortest a phase can last");
+  if (std::abs(millis - whole) > kMillisSlack)
+    return Fail(node.source(), stated + ": not a whole number of milliseconds");
+  part.*field.member = Millis{static_cast<Millis::rep>(whole)};
   return true;
 }
 
@@ -390,15 +399,15 @@ bool Reader::Section(const toml::node& node, const char* section, junction::Kind
 bool Reader::PedestriansWithinTurn(const toml::table& section, const CrossroadsTiming& timing) {
   for (const auto& [head, direction] : {std::pair{"pedestrians_ew", &timing.eastWest},
                                         std::pair{"pedestrians_ns", &timing.northSouth}}) {
-    const double limit = static_cast<double>(direction->carsRedAmber) + direction->carsGreen;
-    if (direction->pedGreen <= limit + 1e-6)
+    const Millis limit = direction->carsRedAmber + direction->carsGreen;
+    if (direction->pedGreen <= limit)
       continue;
     const toml::node* green = section.at_path(std::string(head) + ".green").node();
     return Fail(green != nullptr ? green->source() : section.source(),
-                "green = " + Number(direction->pedGreen) + " in [crossroads." + head +
+                "green = " + Number(Seconds(direction->pedGreen)) + " in [crossroads." + head +
                     "]: longer than the cars' red-amber and green (" +
-                    Number(direction->carsRedAmber) + " + " + Number(direction->carsGreen) + " = " +
-                    Number(limit) + " s)");
+                    Number(Seconds(direction->carsRedAmber)) + " + " +
+                    Number(Seconds(direction->carsGreen)) + " = " + Number(Seconds(limit)) + " s)");
   }
   return true;
 }

@@ -16,8 +16,9 @@ namespace programs {
 
 // A program is a few hundred bytes; a file beyond this is not one.
 inline constexpr std::size_t kMostProgramBytes = 64 * 1024;
-// Every duration lies in [0, this] seconds.
-inline constexpr double kLongestDuration = 600.0;
+// Every duration lies in [0, this] and is a whole number of milliseconds: 0.001 s is the shortest
+// phase a program can have.
+inline constexpr Millis kLongestDuration{600'000};
 // The speed limits a program may be for, km/h.
 inline constexpr double kLowestSpeedLimit = 10.0;
 inline constexpr double kHighestSpeedLimit = 130.0;

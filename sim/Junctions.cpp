@@ -46,8 +46,8 @@ void Put(std::string& key, const Lightsystem& system, int phase) {
 }
 
 // A traffic head's bit in the expectations when its program has no red-amber.
-std::uint8_t WithoutRedAmber(float redAmber, std::size_t head) {
-  return static_cast<std::uint8_t>(redAmber > 0.0f ? 0u : 1u << head);
+std::uint8_t WithoutRedAmber(programs::Millis redAmber, std::size_t head) {
+  return static_cast<std::uint8_t>(redAmber > programs::Millis{0} ? 0u : 1u << head);
 }
 
 // The pedestrian crossing.

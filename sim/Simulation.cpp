@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "control/ProgramTimed.h"
+
 namespace sim {
 namespace {
 
@@ -102,7 +104,7 @@ void Simulation::ApplyPause(const Inputs& inputs) {
   // The next step falls due in this frame, as if the clock had reached it; inputs of the same
   // frame still act first, as they would on a due step.
   if (inputs.Pressed(Input::step) && paused_)
-    nexttime_ = simtime_;
+    DueAt(simtime_);
 }
 
 void Simulation::ApplyModes(const Inputs& inputs) {
@@ -115,12 +117,12 @@ void Simulation::ApplyModes(const Inputs& inputs) {
     history_.MarkKey(simtime_, InputKey(Input::request));
   if (inputs.Has(Input::blink) && !system.get_blinking() && system.get_state() == Device::off) {
     system.Doblinking();
-    nexttime_ = static_cast<double>(system.get_timedelay()) + simtime_;
+    DueAt(static_cast<double>(system.get_timedelay()) + simtime_);
     history_.MarkKey(simtime_, InputKey(Input::blink));
   }
   if (inputs.Has(Input::on) && system.get_state() == Device::off && !system.get_blinking()) {
     system.SwitchOn();
-    nexttime_ = static_cast<double>(system.get_timedelay()) + simtime_;
+    DueAt(static_cast<double>(system.get_timedelay()) + simtime_);
     history_.MarkKey(simtime_, InputKey(Input::on));
   }
   if (inputs.Has(Input::off)) {
@@ -143,7 +145,34 @@ void Simulation::StepWhenDue() {
   } else if (system.get_blinking()) {
     system.Doblinking();
   }
-  nexttime_ = static_cast<double>(system.get_timedelay()) + simtime_;
+  ScheduleNext();
+}
+
+void Simulation::DueAt(double at) {
+  nexttime_ = at;
+  restart_ = true;
+}
+
+void Simulation::ScheduleNext() {
+  const Lightsystem& system = *system_;
+  if (timed_ == nullptr || system.get_state() != Device::on || system.get_blinking()) {
+    DueAt(static_cast<double>(system.get_timedelay()) + simtime_);
+    return;
+  }
+  const std::int64_t delay = timed_->StepDelay().count();
+  const double onSchedule = anchor_ + static_cast<double>(sinceAnchor_ + delay) / 1000.0;
+  if (!restart_ && onSchedule > simtime_) {
+    sinceAnchor_ += delay;
+    nexttime_ = onSchedule;
+    return;
+  }
+  // The schedule counts from the first step shown after it was set, and starts anew from a step
+  // that fell due a whole step late (frames longer than the step) rather than show every step
+  // for a single frame until it has caught up.
+  anchor_ = simtime_;
+  sinceAnchor_ = delay;
+  nexttime_ = anchor_ + static_cast<double>(delay) / 1000.0;
+  restart_ = false;
 }
 
 void Simulation::WatchLamps() {
@@ -179,7 +208,7 @@ void Simulation::SwitchJunction() {
   system_.reset();
   traffic_.reset();
   Enter(junction::Next(kind_));
-  nexttime_ = simtime_;
+  DueAt(simtime_);
 }
 
 void Simulation::Enter(junction::Kind kind) {
@@ -187,6 +216,11 @@ void Simulation::Enter(junction::Kind kind) {
   const programs::SignalProgram* program = setup_.program;
   system_ = MakeController(kind, program, setup_.makers[IndexOf(kind)]);
   const bool covered = Covers(kind, program);
+  // The classic timing keeps the built-in controllers' schedule as well, so that a program that
+  // gives it runs exactly as none.
+  timed_ = covered && programs::OwnTiming(*program, kind)
+               ? dynamic_cast<const ProgramTimed*>(system_.get())
+               : nullptr;
   expected_ = covered ? TypeOf(kind).expect(*program) : safety::Expectations{};
   if (program != nullptr && !covered && !toldClassic_[IndexOf(kind)]) {
     toldClassic_[IndexOf(kind)] = true;

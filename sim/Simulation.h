@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,8 @@
 #include "traffic/Measures.h"
 #include "traffic/Parameters.h"
 #include "traffic/Traffic.h"
+
+class ProgramTimed;
 
 namespace sim {
 
@@ -110,6 +113,12 @@ class Simulation : private traffic::Listener {
   void ApplyPause(const Inputs& inputs);
   void ApplyModes(const Inputs& inputs);
   void StepWhenDue();
+  // The next step falls due at `at`, and a program's schedule counts from the step taken then.
+  void DueAt(double at);
+  // After a step: a program's next step falls due its exact delay after this one fell due, so
+  // its cycles neither drift nor lose a phase; the built-in controllers' after their delay from
+  // now, as they always have.
+  void ScheduleNext();
   void WatchLamps();
   // Counts, marks (labelled `what`, static text) and reports a broken rule.
   void ReportViolation(std::string_view rule, const char* what, const safety::SignalView& view);
@@ -129,6 +138,13 @@ class Simulation : private traffic::Listener {
   // after hours of fast frames, and the lights would stop changing.
   double simtime_ = 0.0;
   double nexttime_ = 0.0;
+  // The running controller when it runs a program (observed, null otherwise). Its steps fall due
+  // whole milliseconds after `anchor_`, the first step taken after a switch, a mode or a single
+  // step set the next one due (`restart_`).
+  const ProgramTimed* timed_ = nullptr;
+  double anchor_ = 0.0;
+  std::int64_t sinceAnchor_ = 0;
+  bool restart_ = true;
   float speed_ = 1.0f;
   bool paused_ = false;
   junction::Kind kind_ = junction::Kind::crossroads;

@@ -246,8 +246,8 @@ std::vector<plan::IntergreenMark> CycleMarks(const programs::Cycle& cycle,
   for (plan::IntergreenMark& mark : marks) {
     for (const programs::IntergreenCheck& check : report.intergreens) {
       if (check.clearing == mark.clearing && check.entering == mark.entering &&
-          check.required > 0.0)
-        mark.required = check.required;
+          check.required > programs::Millis{0})
+        mark.required = programs::Seconds(check.required);
     }
   }
   return marks;

@@ -113,7 +113,7 @@ void AddCycles(PlanRecording& plan, const ProgramOptions& options) {
       continue;
     const programs::Cycle cycle = sim::TypeOf(kind).cycle(*program);
     char length[32];
-    std::snprintf(length, sizeof length, ": %g s", cycle.length);
+    std::snprintf(length, sizeof length, ": %g s", programs::Seconds(cycle.length));
     plan.AddCycle(cycle, CycleMarks(cycle, norm, program->speedLimit),
                   "Cycle of " + programs::NameWithNorm(*program) + " at the " +
                       junction::Describe(kind).title + length);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -327,8 +328,9 @@ TEST(SignalPlanLayout, ACycleShowsEachGreenFromStartToEndAndEachIntergreen) {
   // East-west: red-amber 1, green 12, amber 3, all red 2, pedestrians 8 s; north-south: no
   // red-amber, green 9, amber 4, all red 1, pedestrians 9 s: a cycle of 32 s.
   programs::CrossroadsTiming timing;
-  timing.eastWest = {1.0f, 12.0f, 3.0f, 2.0f, 8.0f};
-  timing.northSouth = {0.0f, 9.0f, 4.0f, 1.0f, 9.0f};
+  using std::chrono::seconds;
+  timing.eastWest = {seconds{1}, seconds{12}, seconds{3}, seconds{2}, seconds{8}};
+  timing.northSouth = {seconds{0}, seconds{9}, seconds{4}, seconds{1}, seconds{9}};
   const programs::Cycle cycle = programs::CrossroadsCycle(timing);
   std::vector<plan::IntergreenMark> marks = plan::IntergreensOf(cycle);
   // Three conflicting pairs, each both ways.
@@ -376,6 +378,29 @@ TEST(SignalPlanLayout, ACycleShowsEachGreenFromStartToEndAndEachIntergreen) {
       ++parts;
   }
   EXPECT_EQ(parts, 2) << "the too short intergreen, in red";
+}
+
+TEST(SignalPlanLayout, ACycleShowsItsTimesToTheMillisecond) {
+  // East-west's green 12.345 s from 1 s on, its amber 2.999 s: the north-south cars, which must
+  // wait 6 s after it, are given 5.999 s, and the plan must not round that up to enough.
+  using namespace std::chrono_literals;
+  programs::CrossroadsTiming timing;
+  timing.eastWest = {1s, 12345ms, 2999ms, 2s, 8s};
+  const programs::Cycle cycle = programs::CrossroadsCycle(timing);
+  std::vector<plan::IntergreenMark> marks = plan::IntergreensOf(cycle);
+  for (plan::IntergreenMark& mark : marks) {
+    if (mark.clearing == 1 && mark.entering == 0)
+      mark.required = 6.0;
+  }
+  plan::Drawing drawing;
+  plan::CycleInput in;
+  in.width = 1200.0f;
+  in.cycle = &cycle;
+  in.intergreens = marks;
+  in.title = "Cycle";
+  plan::LayOutCycle(in, drawing);
+  EXPECT_TRUE(HasText(drawing, "13.345"));
+  EXPECT_TRUE(HasText(drawing, "Cars E-W 5.999 s, needs 6 s"));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -557,8 +558,9 @@ programs::SignalProgram CrossroadsProgram() {
   program.name = "test";
   program.norm = "de";
   programs::CrossroadsTiming timing;
-  timing.eastWest = {1.0f, 12.0f, 3.0f, 2.0f, 8.0f};
-  timing.northSouth = {1.0f, 9.0f, 3.0f, 2.0f, 6.0f};
+  using std::chrono::seconds;
+  timing.eastWest = {seconds{1}, seconds{12}, seconds{3}, seconds{2}, seconds{8}};
+  timing.northSouth = {seconds{1}, seconds{9}, seconds{3}, seconds{2}, seconds{6}};
   program.crossroads = timing;
   return program;
 }

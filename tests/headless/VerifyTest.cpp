@@ -3,6 +3,7 @@
 // drops requests are caught, each with the shortest key sequence that shows it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -163,11 +164,13 @@ struct Unsafe {
 TEST(Verify, AProgramWhoseRunsBreakARuleIsCaught) {
   const Unsafe cases[] = {
       {"no amber at the crossroads", junction::Kind::crossroads,
-       [](programs::SignalProgram& p) { p.crossroads->eastWest.carsAmber = 0.0f; },
+       [](programs::SignalProgram& p) { p.crossroads->eastWest.carsAmber = programs::Millis{0}; },
        "Cars E-W red straight after green, not amber"},
       // The file format cannot say this: pedestrians that walk on into the other turn.
       {"conflicting greens", junction::Kind::crossroads,
-       [](programs::SignalProgram& p) { p.crossroads->eastWest.pedGreen = 30.0f; },
+       [](programs::SignalProgram& p) {
+         p.crossroads->eastWest.pedGreen = std::chrono::seconds{30};
+       },
        "N-S and E-W show other than red at once"},
   };
   for (const Unsafe& c : cases) {
@@ -203,6 +206,10 @@ TEST(Verify, ProgramAndNormOnTheCommandLine) {
   };
   const std::string broken = ::testing::TempDir() + "kreuzvia-broken.toml";
   std::ofstream(broken) << "norm = \"de\"\nspeed_limit = 50\n[crossing.cars]\namber = 3x\n";
+  // An amber far below a millisecond once ran as none, green straight to red.
+  const std::string tiny = ::testing::TempDir() + "kreuzvia-tiny-amber.toml";
+  std::ofstream(tiny) << "norm = \"de\"\nspeed_limit = 50\n[crossing.cars]\nmin_green = 10\n"
+                         "request_check = 1\namber = 1e-50\n";
   const std::string trace = ::testing::TempDir() + "kreuzvia-not-written.csv";
   std::remove(trace.c_str());
   const Case cases[] = {
@@ -218,6 +225,10 @@ TEST(Verify, ProgramAndNormOnTheCommandLine) {
       {"--headless --trace " + trace + " --program " + broken, 2,
        "kreuzvia: " + broken + ":4:10: "},
       {"--window --program " + broken, 2, "kreuzvia: " + broken + ":4:10: "},
+      {"--headless --trace " + trace + " --program " + tiny, 2,
+       "kreuzvia: " + tiny +
+           ":6:9: amber = 1e-50 in [crossing.cars]: shorter than 0.001 s, the shortest a phase "
+           "can last\n"},
   };
   for (const Case& c : cases) {
     std::string err;

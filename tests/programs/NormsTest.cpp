@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -19,6 +20,7 @@
 namespace {
 
 using junction::Kind;
+using namespace std::chrono_literals;
 using programs::SignalProgram;
 
 const programs::Norm& NormOf(const char* id) {
@@ -96,14 +98,14 @@ TEST(Norms, AmberLengthensWithTheSpeedLimit) {
   struct Case {
     const char* norm;
     double speed;
-    double amber;
+    programs::Millis amber;
   };
-  const Case cases[] = {{"de", 30, 3},   {"de", 50, 3},   {"de", 50.5, 4}, {"de", 60, 4},
-                        {"de", 70, 5},   {"de", 130, 5},  {"uk", 100, 3},  {"us", 30, 3},
-                        {"us", 50, 3.3}, {"us", 70, 4.2}, {"us", 100, 5.6}};
+  const Case cases[] = {{"de", 30, 3s},     {"de", 50, 3s},     {"de", 50.5, 4s},   {"de", 60, 4s},
+                        {"de", 70, 5s},     {"de", 130, 5s},    {"uk", 100, 3s},    {"us", 30, 3s},
+                        {"us", 50, 3300ms}, {"us", 70, 4200ms}, {"us", 100, 5600ms}};
   for (const Case& c : cases) {
     std::string why;
-    EXPECT_NEAR(programs::RequiredAmber(NormOf(c.norm), c.speed, why), c.amber, 1e-9)
+    EXPECT_EQ(programs::RequiredAmber(NormOf(c.norm), c.speed, why), c.amber)
         << c.norm << " at " << c.speed << why;
   }
 }
@@ -119,24 +121,39 @@ struct Broken {
 TEST(Norms, BrokenTimingIsCaughtWithHeadsTimesAndFormula) {
   const Broken cases[] = {
       {"no amber", Kind::crossroads,
-       [](SignalProgram& p) { p.crossroads->northSouth.carsAmber = 0.0f; },
+       [](SignalProgram& p) { p.crossroads->northSouth.carsAmber = 0s; },
        "Cars N-S: amber 0 s given, 3 s required at 50 km/h (3 s up to 50 km/h)"},
       {"no all-red before the other direction's pedestrians", Kind::crossroads,
-       [](SignalProgram& p) { p.crossroads->eastWest.carsAllRed = 0.0f; },
+       [](SignalProgram& p) { p.crossroads->eastWest.carsAllRed = 0s; },
        "Cars E-W → Pedestrians N-S: intergreen 3 s given, 6 s required: t_z = t_ü + (s_r + "
        "l)/v_r = 3 + (20.5 + 6)/10 = 5.65 → 6"},
       {"a short pedestrian clearance", Kind::crossing,
-       [](SignalProgram& p) { p.crossing->pedClearance = 2.0f; },
+       [](SignalProgram& p) { p.crossing->pedClearance = 2s; },
        "Pedestrians → Cars: intergreen 3 s given, 9 s required: t_z = s_r/v_r − s_e/v_e = "
        "10/1.2 − 3/11.1 = 8.06 → 9"},
       {"a short pedestrian green", Kind::crossing,
-       [](SignalProgram& p) { p.crossing->pedGreen = 4.0f; },
+       [](SignalProgram& p) { p.crossing->pedGreen = 4s; },
        "Pedestrians: green 4 s given, at least 5 s required: max(5, 0.5 × 10 m / 1.2 m/s = "
        "4.17)"},
       {"pedestrians walking into the other direction's turn", Kind::crossroads,
-       [](SignalProgram& p) { p.crossroads->eastWest.pedGreen = 30.0f; },
+       [](SignalProgram& p) { p.crossroads->eastWest.pedGreen = 30s; },
        "Cars N-S and Pedestrians E-W show other than red together from 27 s to 30 s of the "
        "cycle: their paths cross"},
+      // A millisecond short is short: the times asked and given are compared exactly.
+      {"an amber a millisecond short", Kind::crossroads,
+       [](SignalProgram& p) { p.crossroads->eastWest.carsAmber = 2999ms; },
+       "Cars E-W: amber 2.999 s given, 3 s required at 50 km/h (3 s up to 50 km/h)"},
+      {"an intergreen a millisecond short", Kind::crossing,
+       [](SignalProgram& p) { p.crossing->carsAllRed = 1999ms; },
+       "Cars → Pedestrians: intergreen 4.999 s given, 5 s required: t_z = t_ü + (s_r + "
+       "l)/v_r = 3 + (7 + 6)/10 = 4.3 → 5"},
+      {"a red-amber a millisecond long", Kind::crossing,
+       [](SignalProgram& p) { p.crossing->carsRedAmber = 1001ms; },
+       "Cars: red-amber 1.001 s given, 1 s required"},
+      {"a pedestrian green a millisecond short", Kind::crossing,
+       [](SignalProgram& p) { p.crossing->pedGreen = 4999ms; },
+       "Pedestrians: green 4.999 s given, at least 5 s required: max(5, 0.5 × 10 m / 1.2 m/s = "
+       "4.17)"},
   };
   for (const Broken& c : cases) {
     SignalProgram program = shipped::Read("de-50");

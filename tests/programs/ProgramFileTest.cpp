@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@ namespace {
 
 using programs::ParseProgram;
 using programs::SignalProgram;
+using namespace std::chrono_literals;
 
 // A whole program; the cases below change one thing in it. Line numbers matter to the errors.
 constexpr const char* kProgram = R"(name = "test"
@@ -58,6 +60,13 @@ std::string Changed(const std::string& from, const std::string& to) {
   return text;
 }
 
+// kProgram named `name`.
+std::string Named(const std::string& name) {
+  std::string quoted(1, '"');
+  quoted.append(name).append(1, '"');
+  return Changed("\"test\"", quoted);
+}
+
 // The part of kProgram from line `first` (1-based) on, up to line `last`.
 std::string Lines(int first, int last) {
   std::string text = kProgram;
@@ -82,10 +91,10 @@ TEST(ProgramFile, ReadsEveryShapeOfFileIntoItsTiming) {
   EXPECT_EQ(both->norm, "de");
   EXPECT_EQ(both->speedLimit, 50.0);
   ASSERT_TRUE(both->crossing && both->crossroads);
-  const programs::CrossingTiming crossing{10.0f, 1.0f, 3.0f, 1.0f, 2.0f, 8.0f, 8.5f};
+  const programs::CrossingTiming crossing{10s, 1s, 3s, 1s, 2s, 8s, 8500ms};
   EXPECT_EQ(*both->crossing, crossing);
-  const programs::DirectionTiming eastWest{1.0f, 20.0f, 3.0f, 3.0f, 14.0f};
-  const programs::DirectionTiming northSouth{0.0f, 15.5f, 3.0f, 3.0f, 10.0f};
+  const programs::DirectionTiming eastWest{1s, 20s, 3s, 3s, 14s};
+  const programs::DirectionTiming northSouth{0s, 15500ms, 3s, 3s, 10s};
   EXPECT_EQ(both->crossroads->eastWest, eastWest);
   EXPECT_EQ(both->crossroads->northSouth, northSouth);
 
@@ -177,6 +186,102 @@ TEST(ProgramFile, EveryBrokenRuleIsOneLineWithItsPlace) {
     EXPECT_FALSE(Parse(Changed(c.from, c.to), error)) << c.to;
     EXPECT_EQ(error, c.error) << c.to;
   }
+}
+
+TEST(ProgramFile, DurationsAreWholeMilliseconds) {
+  // [crossing.cars] amber, then red_amber, which may be 0.
+  struct Read {
+    const char* amber;
+    programs::Millis millis;
+  };
+  const Read reads[] = {{"0.001", 1ms},    {"1e-3", 1ms},         {"2.999", 2999ms},
+                        {"3.000", 3000ms}, {"599.999", 599999ms}, {"600", 600000ms}};
+  for (const Read& c : reads) {
+    std::string error;
+    const std::optional<SignalProgram> program =
+        Parse(Changed("amber = 3\nred", std::string("amber = ") + c.amber + "\nred"), error);
+    ASSERT_TRUE(program) << c.amber << ": " << error;
+    EXPECT_EQ(program->crossing->carsAmber, c.millis) << c.amber;
+  }
+  struct Refused {
+    const char* from;
+    const char* to;
+    const char* error;
+  };
+  const Refused refused[] = {
+      {"amber = 3\nred", "amber = 1e-50\nred",
+       "p.toml:8:9: amber = 1e-50 in [crossing.cars]: shorter than 0.001 s, the shortest a "
+       "phase can last"},
+      {"red_amber = 1", "red_amber = 1e-50",
+       "p.toml:9:13: red_amber = 1e-50 in [crossing.cars]: shorter than 0.001 s, the shortest a "
+       "phase can last"},
+      {"amber = 3\nred", "amber = 0.0004\nred",
+       "p.toml:8:9: amber = 0.0004 in [crossing.cars]: shorter than 0.001 s, the shortest a "
+       "phase can last"},
+      {"amber = 3\nred", "amber = 2.9995\nred",
+       "p.toml:8:9: amber = 2.9995 in [crossing.cars]: not a whole number of milliseconds"},
+      {"amber = 3\nred", "amber = 0.0015\nred",
+       "p.toml:8:9: amber = 0.0015 in [crossing.cars]: not a whole number of milliseconds"},
+      {"amber = 3\nred", "amber = 600.001\nred",
+       "p.toml:8:9: amber = 600.001 in [crossing.cars]: longer than 600 s (10 minutes)"},
+      // East-west's amber between its green and north-south's, with no red-amber or all-red.
+      {"red_amber = 1\ngreen = 20\namber = 3\nall_red = 3",
+       "red_amber = 0\ngreen = 20\namber = 1e-7\nall_red = 0",
+       "p.toml:18:9: amber = 1e-07 in [crossroads.cars_ew]: shorter than 0.001 s, the shortest a "
+       "phase can last"},
+  };
+  for (const Refused& c : refused) {
+    std::string error;
+    EXPECT_FALSE(Parse(Changed(c.from, c.to), error)) << c.to;
+    EXPECT_EQ(error, c.error) << c.to;
+  }
+}
+
+// Each limit of the format just within and just beyond it; a file may start with a UTF-8 byte
+// order mark, which changes no place an error names.
+TEST(ProgramFile, EachLimitHoldsAtItsEdge) {
+  const std::string mark = "\xEF\xBB\xBF";
+  struct Case {
+    std::string text;
+    const char* error;  // empty: read
+  };
+  const Case cases[] = {
+      {Changed("speed_limit = 50", "speed_limit = 10"), ""},
+      {Changed("speed_limit = 50", "speed_limit = 9.999"),
+       "p.toml:3:15: speed_limit = 9.999: out of the range 10 to 130 km/h"},
+      {Changed("speed_limit = 50", "speed_limit = 130"), ""},
+      {Changed("speed_limit = 50", "speed_limit = 130.001"),
+       "p.toml:3:15: speed_limit = 130.001: out of the range 10 to 130 km/h"},
+      {Named(std::string(64, 'n')), ""},
+      {Named(std::string(65, 'n')),
+       "p.toml:1:8: name \"nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn...\": 1 to 64 printable "
+       "ASCII characters"},
+      {Named(""), "p.toml:1:8: name \"\": 1 to 64 printable ASCII characters"},
+      {mark + kProgram, ""},
+      {mark + Changed("speed_limit = 50", "speed_limit = 131"),
+       "p.toml:3:15: speed_limit = 131: out of the range 10 to 130 km/h"},
+      {mark + mark + kProgram,
+       "p.toml:1:1: Error while parsing root table: expected keys, tables, whitespace or comments, "
+       "saw '\\xef\\xbf\\xbd'"},
+      {Changed("norm", mark + "norm"),
+       "p.toml:2:1: Error while parsing root table: expected keys, tables, whitespace or comments, "
+       "saw '\\xef\\xbf\\xbd'"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const std::optional<SignalProgram> program = Parse(c.text, error);
+    EXPECT_EQ(error, c.error) << c.text.substr(0, 120);
+    EXPECT_EQ(program.has_value(), *c.error == '\0') << c.text.substr(0, 120);
+  }
+  std::string error;
+  const std::optional<SignalProgram> marked = Parse(mark + kProgram, error);
+  const std::optional<SignalProgram> plain = Parse(kProgram, error);
+  ASSERT_TRUE(marked && plain);
+  EXPECT_EQ(marked->crossing, plain->crossing);
+  EXPECT_EQ(marked->crossroads, plain->crossroads);
+  EXPECT_EQ(Parse(Changed("speed_limit = 50", "speed_limit = 10"), error)->speedLimit, 10.0);
+  EXPECT_EQ(Parse(Changed("speed_limit = 50", "speed_limit = 130"), error)->speedLimit, 130.0);
+  EXPECT_EQ(Parse(Named(std::string(64, 'n')), error)->name, std::string(64, 'n'));
 }
 
 TEST(ProgramFile, AFileNeedsASectionAndASectionMustBeATable) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -177,7 +178,7 @@ TEST(DataFolder, APresetIsReadFromTheDataFolderAndAFileFromItsPath) {
     const std::optional<programs::SignalProgram> program = LoadProgram(argument, places, error);
     ASSERT_TRUE(program) << argument << ": " << error;
     EXPECT_EQ(program->name, "mine");
-    EXPECT_EQ(program->crossing->carsMinGreen, 9.0f);
+    EXPECT_EQ(program->crossing->carsMinGreen, std::chrono::seconds{9});
   }
   EXPECT_TRUE(IsPresetName("de-50"));
   EXPECT_FALSE(IsPresetName("./de-50"));

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +21,7 @@
 namespace {
 
 using junction::Kind;
+using namespace std::chrono_literals;
 
 // An input at a simulated second.
 struct Press {
@@ -58,6 +61,8 @@ std::vector<std::string> Trace(const sim::Setup& setup, const std::vector<Press>
   return frames;
 }
 
+// The classic timing keeps the built-in controllers' schedule too, each step counted from the
+// frame that showed the one before; other timing keeps its own (below).
 TEST(ProgramControllers, TheClassicProgramRunsExactlyAsTheBuiltInControllers) {
   using sim::Input;
   const programs::SignalProgram classic = programs::ClassicProgram();
@@ -173,9 +178,9 @@ TEST(ProgramControllers, TheCrossroadsChangesWhenItsProgramSays) {
   program.name = "test";
   programs::CrossroadsTiming timing;
   // East-west: red-amber 1, green 12, amber 3, all red 2; its pedestrians walk for 8 s.
-  timing.eastWest = {1.0f, 12.0f, 3.0f, 2.0f, 8.0f};
+  timing.eastWest = {1s, 12s, 3s, 2s, 8s};
   // North-south without red-amber: green 9, amber 4, all red 1; pedestrians as long as the green.
-  timing.northSouth = {0.0f, 9.0f, 4.0f, 1.0f, 9.0f};
+  timing.northSouth = {0s, 9s, 4s, 1s, 9s};
   program.crossroads = timing;
   const std::vector<std::string> expected = {
       "0.0 cars_ns red",           "0.0 cars_ew red_amber",  "0.0 pedestrians_ns red",
@@ -192,13 +197,13 @@ TEST(ProgramControllers, TheCrossingServesRequestsWhenItsProgramSays) {
   programs::SignalProgram program;
   program.name = "test";
   programs::CrossingTiming timing;
-  timing.carsMinGreen = 8.0f;
-  timing.carsRequestCheck = 2.0f;
-  timing.carsAmber = 3.0f;
-  timing.carsRedAmber = 0.0f;
-  timing.carsAllRed = 2.0f;
-  timing.pedGreen = 6.0f;
-  timing.pedClearance = 4.0f;
+  timing.carsMinGreen = 8s;
+  timing.carsRequestCheck = 2s;
+  timing.carsAmber = 3s;
+  timing.carsRedAmber = 0s;
+  timing.carsAllRed = 2s;
+  timing.pedGreen = 6s;
+  timing.pedClearance = 4s;
   program.crossing = timing;
   // A request before the minimum green has passed is served when it has; one made later at the
   // next look for requests, every 2 s from the end of the minimum green.
@@ -212,18 +217,101 @@ TEST(ProgramControllers, TheCrossingServesRequestsWhenItsProgramSays) {
             expected);
 }
 
+// A crossroads program of odd milliseconds: east-west red-amber 1 s, green 12.345 s, amber 3 s,
+// all red 2.001 s; north-south without red-amber, green 9.999 s, amber 4 s, all red 1 s.
+programs::SignalProgram OddMilliseconds() {
+  programs::SignalProgram program;
+  program.name = "test";
+  program.crossroads =
+      programs::CrossroadsTiming{{1s, 12345ms, 3s, 2001ms, 8s}, {0s, 9999ms, 4s, 1s, 9s}};
+  return program;
+}
+
+TEST(ProgramControllers, AProgramKeepsItsCycleThroughADayOfFrames) {
+  // Frames of a sixtieth of a second at ten times the speed fall on no step: each step is taken
+  // up to a frame late, and still every cycle starts in the first frame at or after its own time.
+  const programs::SignalProgram program = OddMilliseconds();
+  const programs::Millis cycle =
+      program.crossroads->eastWest.Length() + program.crossroads->northSouth.Length();
+  sim::Setup setup;
+  setup.program = &program;
+  sim::Simulation simulation(setup);
+  simulation.SetSpeed(10.0f);
+  double start = -1.0;
+  std::int64_t cycles = 0;
+  std::uint8_t last = 0;
+  while (simulation.Now() < 86400.0) {
+    const double before = simulation.Now();
+    simulation.Frame(1.0f / 60.0f, {});
+    const std::uint8_t eastWest = simulation.Signals().lamps[1];
+    if (eastWest == safety::kRedAmber && last != safety::kRedAmber) {
+      if (start < 0.0) {
+        start = simulation.Now();
+      } else {
+        ++cycles;
+        const double due = start + static_cast<double>(cycles * cycle.count()) / 1000.0;
+        ASSERT_TRUE(before < due && due <= simulation.Now())
+            << "cycle " << cycles << " due at " << due << " s began at " << simulation.Now();
+      }
+    }
+    last = eastWest;
+  }
+  EXPECT_EQ(cycles, static_cast<std::int64_t>((86400.0 - start) * 1000.0) / cycle.count());
+  EXPECT_EQ(simulation.Violations(), 0);
+}
+
+TEST(ProgramControllers, AMillisecondOfAmberIsShownAndNothingMerges) {
+  // Green straight to a millisecond of amber and from it to the other direction's green, with no
+  // red-amber and no all-red: the amber is shown for a frame, and the directions never overlap.
+  programs::SignalProgram program;
+  program.name = "test";
+  const programs::DirectionTiming turn{0s, 5s, 1ms, 0s, 5s};
+  program.crossroads = programs::CrossroadsTiming{turn, turn};
+  sim::Setup setup;
+  setup.program = &program;
+  sim::Simulation simulation(setup);
+  std::array<int, 2> ambers{};
+  safety::SignalView last = simulation.Signals();
+  while (simulation.Now() < 61.0) {
+    simulation.Frame(1.0f / 60.0f, {});
+    const safety::SignalView now = simulation.Signals();
+    for (std::size_t head = 0; head < 2; ++head) {
+      if (now.lamps[head] == safety::kAmber && last.lamps[head] != safety::kAmber)
+        ++ambers[head];
+    }
+    last = now;
+  }
+  // Twelve turns of 5.001 s, each up to a frame longer as the amber ends within its frame.
+  EXPECT_EQ(ambers, (std::array<int, 2>{6, 6}));
+  EXPECT_EQ(simulation.Violations(), 0);
+}
+
+TEST(ProgramControllers, FramesLongerThanTheStepsLeaveNoBacklog) {
+  // A step whose time has passed by the time the one before is shown starts the schedule anew:
+  // the next step is never overdue after a frame, or each would be shown for a single frame.
+  const programs::SignalProgram program = OddMilliseconds();
+  sim::Setup setup;
+  setup.program = &program;
+  sim::Simulation simulation(setup);
+  while (simulation.Now() < 600.0) {
+    simulation.Frame(7.0f, {});
+    ASSERT_GT(simulation.NextStep(), simulation.Now());
+  }
+  EXPECT_EQ(simulation.Violations(), 0);
+}
+
 // The first cycle each preset's file asks for, one change after the other from its durations.
 class Expected {
  public:
-  // `head` begins `aspect` `after` seconds after the change before.
-  Expected& Then(double after, const char* head, const char* aspect) {
+  // `head` begins `aspect` `after` the change before.
+  Expected& Then(programs::Millis after, const char* head, const char* aspect) {
     at_ += after;
-    changes_.push_back({at_, head, aspect});
+    changes_.push_back({programs::Seconds(at_), head, aspect});
     return *this;
   }
   // A step left out where the file gives it 0 s.
-  Expected& ThenIf(double after, const char* head, const char* aspect) {
-    return after > 0.0 ? Then(after, head, aspect) : *this;
+  Expected& ThenIf(programs::Millis after, const char* head, const char* aspect) {
+    return after > 0s ? Then(after, head, aspect) : *this;
   }
   std::vector<Change> Sorted() const {
     std::vector<Change> sorted = changes_;
@@ -233,16 +321,16 @@ class Expected {
   }
 
  private:
-  double at_ = 0.0;
+  programs::Millis at_{0};
   std::vector<Change> changes_;
 };
 
 // One direction's turn from `begin`: its cars from red through red-amber (where the file has
 // one), green and amber to red; its pedestrians green from the start of the turn.
-void Turn(std::vector<Change>& changes, double begin, const programs::DirectionTiming& d,
+void Turn(std::vector<Change>& changes, programs::Millis begin, const programs::DirectionTiming& d,
           const char* cars, const char* pedestrians) {
   Expected turn;
-  turn.Then(begin, cars, d.carsRedAmber > 0.0f ? "red_amber" : "green")
+  turn.Then(begin, cars, d.carsRedAmber > 0s ? "red_amber" : "green")
       .ThenIf(d.carsRedAmber, cars, "green")
       .Then(d.carsGreen, cars, "amber")
       .Then(d.carsAmber, cars, "red");
@@ -278,12 +366,12 @@ TEST(ProgramControllers, EachPresetRunsTheFirstCycleItsFileAsksFor) {
 
     // The crossroads from all red: east-west's turn, then north-south's, then east-west again.
     const programs::CrossroadsTiming& roads = *program.crossroads;
-    const double cycle = static_cast<double>(roads.eastWest.Length()) + roads.northSouth.Length();
+    const double cycle = programs::Seconds(roads.eastWest.Length() + roads.northSouth.Length());
     std::vector<Change> crossroads = {{0.0, "cars_ns", "red"}, {0.0, "pedestrians_ns", "red"}};
-    Turn(crossroads, 0.0, roads.eastWest, "cars_ew", "pedestrians_ew");
+    Turn(crossroads, 0s, roads.eastWest, "cars_ew", "pedestrians_ew");
     Turn(crossroads, roads.eastWest.Length(), roads.northSouth, "cars_ns", "pedestrians_ns");
     crossroads.push_back(
-        {cycle, "cars_ew", roads.eastWest.carsRedAmber > 0.0f ? "red_amber" : "green"});
+        {cycle, "cars_ew", roads.eastWest.carsRedAmber > 0s ? "red_amber" : "green"});
     crossroads.push_back({cycle, "pedestrians_ew", "green"});
     ExpectChanges(ChangesOf(program, Kind::crossroads, {}, cycle + 0.005), crossroads,
                   std::string(name) + " crossroads");
@@ -291,14 +379,14 @@ TEST(ProgramControllers, EachPresetRunsTheFirstCycleItsFileAsksFor) {
     // The crossing with a request from the start: the cars' first green lasts its minimum.
     const programs::CrossingTiming& c = *program.crossing;
     Expected crossing;
-    crossing.Then(0.0, "pedestrians", "red")
-        .Then(0.0, "cars", c.carsRedAmber > 0.0f ? "red_amber" : "green")
+    crossing.Then(0s, "pedestrians", "red")
+        .Then(0s, "cars", c.carsRedAmber > 0s ? "red_amber" : "green")
         .ThenIf(c.carsRedAmber, "cars", "green")
         .Then(c.carsMinGreen, "cars", "amber")
         .Then(c.carsAmber, "cars", "red")
         .Then(c.carsAllRed, "pedestrians", "green")
         .Then(c.pedGreen, "pedestrians", "red")
-        .Then(c.pedClearance, "cars", c.carsRedAmber > 0.0f ? "red_amber" : "green")
+        .Then(c.pedClearance, "cars", c.carsRedAmber > 0s ? "red_amber" : "green")
         .ThenIf(c.carsRedAmber, "cars", "green");
     const std::vector<Change> expected = crossing.Sorted();
     ExpectChanges(ChangesOf(program, Kind::crossing, {{0.0, sim::Input::request}},
@@ -316,26 +404,26 @@ TEST(SignalCycle, IntergreensFromTheEndOfOneGreenToTheNextConflictingGreen) {
   // Heads: cars N-S 0, cars E-W 1, pedestrians N-S 2, pedestrians E-W 3; crossing: cars 0,
   // pedestrians 1.
   const programs::Cycle classic = programs::CrossroadsCycle({});
-  EXPECT_DOUBLE_EQ(GivenIntergreen(classic, 1, 0), 3.0);  // amber 1, all red 1, red-amber 1
-  EXPECT_DOUBLE_EQ(GivenIntergreen(classic, 1, 2), 2.0);  // pedestrians start with red-amber
-  EXPECT_DOUBLE_EQ(GivenIntergreen(classic, 3, 0), 3.0);
-  EXPECT_DOUBLE_EQ(GivenIntergreen(classic, 0, 1), 3.0);  // across the end of the cycle
+  EXPECT_EQ(GivenIntergreen(classic, 1, 0), 3s);  // amber 1, all red 1, red-amber 1
+  EXPECT_EQ(GivenIntergreen(classic, 1, 2), 2s);  // pedestrians start with red-amber
+  EXPECT_EQ(GivenIntergreen(classic, 3, 0), 3s);
+  EXPECT_EQ(GivenIntergreen(classic, 0, 1), 3s);  // across the end of the cycle
 
   programs::CrossroadsTiming timing;
-  timing.eastWest = {1.0f, 12.0f, 3.0f, 2.0f, 8.0f};
-  timing.northSouth = {0.0f, 9.0f, 4.0f, 1.0f, 9.0f};
+  timing.eastWest = {1s, 12s, 3s, 2s, 8s};
+  timing.northSouth = {0s, 9s, 4s, 1s, 9s};
   const programs::Cycle cycle = programs::CrossroadsCycle(timing);
-  EXPECT_DOUBLE_EQ(cycle.length, 32.0);
-  EXPECT_DOUBLE_EQ(GivenIntergreen(cycle, 1, 0), 5.0);
-  EXPECT_DOUBLE_EQ(GivenIntergreen(cycle, 3, 0), 10.0);
-  EXPECT_DOUBLE_EQ(GivenIntergreen(cycle, 0, 1), 6.0);
-  EXPECT_DOUBLE_EQ(GivenIntergreen(cycle, 0, 3), 5.0);
-  EXPECT_DOUBLE_EQ(GivenIntergreen(cycle, 2, 1), 6.0);
+  EXPECT_EQ(cycle.length, 32s);
+  EXPECT_EQ(GivenIntergreen(cycle, 1, 0), 5s);
+  EXPECT_EQ(GivenIntergreen(cycle, 3, 0), 10s);
+  EXPECT_EQ(GivenIntergreen(cycle, 0, 1), 6s);
+  EXPECT_EQ(GivenIntergreen(cycle, 0, 3), 5s);
+  EXPECT_EQ(GivenIntergreen(cycle, 2, 1), 6s);
 
   const programs::Cycle crossing = programs::CrossingCycle({});
-  EXPECT_DOUBLE_EQ(crossing.length, 14.0);
-  EXPECT_DOUBLE_EQ(GivenIntergreen(crossing, 0, 1), 2.0);  // amber 1, all red 1
-  EXPECT_DOUBLE_EQ(GivenIntergreen(crossing, 1, 0), 2.0);  // clearance 1, red-amber 1
+  EXPECT_EQ(crossing.length, 14s);
+  EXPECT_EQ(GivenIntergreen(crossing, 0, 1), 2s);  // amber 1, all red 1
+  EXPECT_EQ(GivenIntergreen(crossing, 1, 0), 2s);  // clearance 1, red-amber 1
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // program that leaves a junction out runs it with the classic timing and says so once.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -136,7 +137,7 @@ TEST(Simulation, AProgramWithoutAJunctionRunsItClassicallyAndSaysSoOnce) {
   programs::SignalProgram program;
   program.name = "only-crossing";
   program.crossing = programs::CrossingTiming{};
-  program.crossing->carsMinGreen = 20.0f;
+  program.crossing->carsMinGreen = std::chrono::seconds{20};
   sim::Setup setup = At(junction::Kind::crossing);
   setup.program = &program;
   sim::Simulation simulation(setup);

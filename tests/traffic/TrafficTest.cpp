@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +31,7 @@
 namespace {
 
 using junction::Kind;
+using namespace std::chrono_literals;
 
 // Remembers the departures and counts what else the traffic tells.
 class Log : public traffic::Listener {
@@ -149,9 +151,10 @@ TEST(Traffic, AQueueDischargesAtTheSaturationFlowOfOneLane) {
 }
 
 // A crossroads program: each direction red-amber 1 s, `green`, amber 3 s, all red 2 s.
-programs::SignalProgram FixedTime(float green, float amber = 3.0f, float allRed = 2.0f) {
+programs::SignalProgram FixedTime(programs::Millis green, programs::Millis amber = 3s,
+                                  programs::Millis allRed = 2s) {
   programs::DirectionTiming direction;
-  direction.carsRedAmber = 1.0f;
+  direction.carsRedAmber = 1s;
   direction.carsGreen = green;
   direction.carsAmber = amber;
   direction.carsAllRed = allRed;
@@ -179,9 +182,9 @@ TEST(Traffic, EvenArrivalsBelowSaturationWaitAsWebstersUniformDelay) {
   const Discharge discharge = DischargeQueue(Kind::crossroads, "northbound");
   const Flow flow = Measure(discharge.virtualLine);
   const traffic::Parameters parameters = traffic::ForSpeedLimit(50.0);
-  const float green = 20.0f;
-  const programs::SignalProgram program = FixedTime(green);
-  const double cycle = 2.0 * program.crossroads->northSouth.Length();
+  const programs::SignalProgram program = FixedTime(20s);
+  const double green = programs::Seconds(program.crossroads->northSouth.carsGreen);
+  const double cycle = 2.0 * programs::Seconds(program.crossroads->northSouth.Length());
   const double effectiveGreen =
       green + parameters.desiredSpeed / (2.0 * parameters.deceleration) - flow.lostTime;
   for (const double carsPerHour : {200.0, 300.0, 400.0}) {
@@ -405,8 +408,8 @@ TEST(Traffic, CarsRunTheRedOnlyWhereTheAmberIsTooShortToStopIn) {
     bool runners;
   };
   // The classic timing's 1 s of amber; then 3 s of amber with 2 s for the last car to clear.
-  programs::SignalProgram classic = FixedTime(5.0f, 1.0f, 1.0f);
-  const Case cases[] = {{"1 s amber", classic, true}, {"3 s amber", FixedTime(20.0f), false}};
+  programs::SignalProgram classic = FixedTime(5s, 1s, 1s);
+  const Case cases[] = {{"1 s amber", classic, true}, {"3 s amber", FixedTime(20s), false}};
   for (const Case& c : cases) {
     sim::Setup setup;
     setup.program = &c.program;
@@ -441,8 +444,8 @@ TEST(Traffic, CarsRunTheRedOnlyWhereTheAmberIsTooShortToStopIn) {
 TEST(Traffic, PedestriansPressTheButtonAndStepOntoTheRoadOnlyOnGreen) {
   // Amber long enough to stop in: every broken rule would be the pedestrians' or the waiting cars'.
   programs::CrossingTiming timing;
-  timing.carsAmber = 3.0f;
-  timing.carsAllRed = 2.0f;
+  timing.carsAmber = 3s;
+  timing.carsAllRed = 2s;
   programs::SignalProgram program;
   program.crossing = timing;
   sim::Setup setup;

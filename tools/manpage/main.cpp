@@ -90,8 +90,10 @@ void ProgramFiles(std::ostream& out) {
       << " KiB with a section for the crossing, for the crossroads or both. Each section has one "
          "group per signal head, named by the head. Durations are seconds, whole or decimal, "
          "from 0 to "
-      << programs::kLongestDuration
-      << "; the phases a junction cannot do without must last longer than 0. At the crossroads "
+      << programs::Seconds(programs::kLongestDuration)
+      << " in whole milliseconds: 0.001 is the shortest phase, and a duration such as 2.9995 "
+         "or 1e\\-50 is refused; the phases a junction cannot do without must last longer than "
+         "0. At the crossroads "
          "east\\-west takes the first turn. Any other key, a "
          "missing group or field, or a value out of range stops the program with one line "
          "naming the file, line and column, and exit status 2. The presets classic, de\\-50, uk "
