@@ -706,8 +706,8 @@ TEST(Traffic, EveryPedestrianArrivingAtEitherKerbPressesTheButton) {
 TEST(Traffic, WaitingPedestriansEachStandInAPlaceOfTheirOwn) {
   // A busy crossing, from the rush at red to the kerbs emptying at green and filling again.
   programs::CrossingTiming timing;
-  timing.carsAmber = 3.0f;
-  timing.carsAllRed = 2.0f;
+  timing.carsAmber = 3s;
+  timing.carsAllRed = 2s;
   programs::SignalProgram program;
   program.crossing = timing;
   sim::Setup setup;
