@@ -36,30 +36,14 @@
 #include "tests/support/broken_crossroads.h"
 #include "tests/support/presets.h"
 #include "tests/support/shell.h"
+#include "tests/support/temp_folder.h"
 #include "tests/system/scene_probe.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh folder for one test's files, removed afterwards.
-class Folder {
- public:
-  Folder() {
-    std::string pattern = (fs::temp_directory_path() / "kreuzvia-recorder-XXXXXX").string();
-    path_ = mkdtemp(pattern.data()) != nullptr ? pattern : "";
-  }
-  ~Folder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using test_support::Folder;
 
 std::string Contents(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

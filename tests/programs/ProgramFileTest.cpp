@@ -12,6 +12,7 @@
 #include <string>
 
 #include "programs/ProgramFile.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -303,24 +304,7 @@ TEST(ProgramFile, AFileNeedsASectionAndASectionMustBeATable) {
   }
 }
 
-// A fresh folder for one test's files, removed afterwards.
-class Folder {
- public:
-  Folder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kz-program-XXXXXX").string();
-    path_ = mkdtemp(pattern.data()) != nullptr ? pattern : "";
-  }
-  ~Folder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using test_support::Folder;
 
 TEST(ProgramFile, AFileIsNamedByItsFileAndHostileFilesAreRefusedUnread) {
   Folder folder;

@@ -15,6 +15,7 @@
 
 #include "app/options.h"
 #include "app/usage.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -262,24 +263,7 @@ TEST(CommandLine, EverySixtyFourBitSeedIsAccepted) {
   }
 }
 
-// A fresh folder for files the options name, removed at the end.
-class Folder {
- public:
-  Folder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kz_options_XXXXXX").string();
-    path_ = mkdtemp(pattern.data()) != nullptr ? pattern : "";
-  }
-  ~Folder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using test_support::Folder;
 
 // Two outputs into one file are refused before anything runs, however the file is named; two
 // files are two outputs.
