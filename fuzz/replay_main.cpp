@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "render/platform/formats/asset_file.h"
+#include "files/BoundedFile.h"
 #include "render/platform/formats/image.h"
 #include "render/platform/formats/xfile.h"
 
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     for (const std::filesystem::path& file : Inputs(argv[i])) {
       std::string bytes, error;
       const std::size_t limit = std::max(xfile::kMaxFileSize, image::kMaxFileSize);
-      if (!asset_file::Read(file.string(), limit, bytes, error)) {
+      if (!files::ReadBounded(file.string(), limit, bytes, error)) {
         std::fprintf(stderr, "%s: %s\n", file.c_str(), error.c_str());
         return 1;
       }

@@ -10,9 +10,9 @@
 #include <cstring>
 #include <span>
 
+#include "files/BoundedFile.h"
 #include "junction/Junction.h"
 #include "programs/Norms.h"
-#include "render/platform/formats/asset_file.h"
 
 namespace programs {
 namespace {
@@ -516,7 +516,7 @@ std::optional<SignalProgram> ParseProgram(std::string_view text, const std::stri
 std::optional<SignalProgram> ReadProgram(const std::string& path, std::string& error) {
   std::string text;
   std::string why;
-  if (!asset_file::Read(path, kMostProgramBytes, text, why)) {
+  if (!files::ReadBounded(path, kMostProgramBytes, text, why)) {
     error = path + ": " + why;
     return std::nullopt;
   }

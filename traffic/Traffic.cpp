@@ -104,10 +104,10 @@ Traffic::Traffic(const junction::Description& junction, const Demand& demand,
       clock_(now),
       lastUntil_(now),
       nextId_(firstId) {
-  for (const junction::ConflictArea& area : junction::ConflictAreas(junction))
-    (void)area, areas_.emplace_back();
-  BuildLanes(demand, generation);
-  BuildWalks(demand, generation);
+  const std::vector<junction::ConflictArea> areas = junction::ConflictAreas(junction);
+  areas_.resize(areas.size());
+  BuildLanes(areas, demand, generation);
+  BuildWalks(areas, demand, generation);
   views_.reserve(lanes_.size() * parameters_.vehiclesPerLane +
                  walks_.size() * parameters_.pedestriansPerCrosswalk);
 }
@@ -119,8 +119,26 @@ Traffic::~Traffic() {
   }
 }
 
-void Traffic::BuildLanes(const Demand& demand, std::uint64_t generation) {
-  const std::vector<junction::ConflictArea> areas = junction::ConflictAreas(*junction_);
+std::vector<Traffic::Span> Traffic::SpansOf(
+    std::size_t path, const std::vector<junction::ConflictArea>& areas) const {
+  std::vector<Span> spans;
+  for (std::size_t a = 0; a < areas.size(); ++a) {
+    if (areas[a].first != path && areas[a].second != path)
+      continue;
+    Span span;
+    span.area = a;
+    span.side = areas[a].first == path ? 0 : 1;
+    span.other = span.side == 0 ? areas[a].second : areas[a].first;
+    const junction::Stretch across = junction_->PathOf(path).Across(areas[a].area);
+    span.near = across.near;
+    span.far = across.far;
+    spans.push_back(span);
+  }
+  return spans;
+}
+
+void Traffic::BuildLanes(const std::vector<junction::ConflictArea>& areas, const Demand& demand,
+                         std::uint64_t generation) {
   lanes_.resize(junction_->lanes.size());
   for (std::size_t i = 0; i < lanes_.size(); ++i) {
     LaneState& lane = lanes_[i];
@@ -129,17 +147,8 @@ void Traffic::BuildLanes(const Demand& demand, std::uint64_t generation) {
                         birth_);
     lane.outside = Backlog(parameters_.outsidePerStream);
     lane.vehicles.reserve(parameters_.vehiclesPerLane);
-    for (std::size_t a = 0; a < areas.size(); ++a) {
-      if (areas[a].first != i && areas[a].second != i)
-        continue;
-      Span span;
-      span.area = a;
-      span.side = areas[a].first == i ? 0 : 1;
-      span.other = span.side == 0 ? areas[a].second : areas[a].first;
-      const junction::Stretch across = lane.lane->path.Across(areas[a].area);
-      span.near = across.near;
-      span.far = across.far;
-      lane.spans.push_back(span);
+    lane.spans = SpansOf(i, areas);
+    for (const Span& span : lane.spans) {
       if (!junction_->IsLane(span.other)) {
         Span walk = span;
         walk.area = span.other - junction_->lanes.size();
@@ -166,8 +175,8 @@ void Traffic::BuildLanes(const Demand& demand, std::uint64_t generation) {
   }
 }
 
-void Traffic::BuildWalks(const Demand& demand, std::uint64_t generation) {
-  const std::vector<junction::ConflictArea> areas = junction::ConflictAreas(*junction_);
+void Traffic::BuildWalks(const std::vector<junction::ConflictArea>& areas, const Demand& demand,
+                         std::uint64_t generation) {
   walks_.resize(junction_->crosswalks.size());
   for (std::size_t w = 0; w < walks_.size(); ++w) {
     WalkState& walk = walks_[w];
@@ -179,24 +188,17 @@ void Traffic::BuildWalks(const Demand& demand, std::uint64_t generation) {
       walk.outside[side] = Backlog(parameters_.outsidePerStream);
     }
     walk.people.reserve(parameters_.pedestriansPerCrosswalk);
-    for (std::size_t a = 0; a < areas.size(); ++a) {
-      if (areas[a].first != path && areas[a].second != path)
+    walk.spans = SpansOf(path, areas);
+    for (const Span& span : walk.spans) {
+      if (!junction_->IsLane(span.other))
         continue;
-      Span span;
-      span.area = a;
-      span.side = areas[a].first == path ? 0 : 1;
-      span.other = span.side == 0 ? areas[a].second : areas[a].first;
-      const junction::Stretch across = walk.walk->path.Across(areas[a].area);
-      span.near = across.near;
-      span.far = across.far;
-      walk.spans.push_back(span);
-      if (junction_->IsLane(span.other)) {
-        Span lane = span;
-        const junction::Stretch onLane = junction_->lanes[span.other].path.Across(areas[a].area);
-        lane.near = onLane.near;
-        lane.far = onLane.far;
-        walk.lanes.push_back(lane);
-      }
+      const std::vector<Span>& alongLane = lanes_[span.other].spans;
+      const auto onLane = std::find_if(alongLane.begin(), alongLane.end(),
+                                       [&](const Span& own) { return own.area == span.area; });
+      Span lane = span;
+      lane.near = onLane->near;
+      lane.far = onLane->far;
+      walk.lanes.push_back(lane);
     }
   }
 }

@@ -175,8 +175,15 @@ class Traffic {
     std::array<double, 2> leftAt{};
   };
 
-  void BuildLanes(const Demand& demand, std::uint64_t generation);
-  void BuildWalks(const Demand& demand, std::uint64_t generation);
+  // The spans of path `path` (lanes first, then crosswalks) over those of `areas` it is part of,
+  // in the order of `areas`.
+  std::vector<Span> SpansOf(std::size_t path,
+                            const std::vector<junction::ConflictArea>& areas) const;
+  void BuildLanes(const std::vector<junction::ConflictArea>& areas, const Demand& demand,
+                  std::uint64_t generation);
+  // After BuildLanes: a crosswalk's lanes take their stretches from the lanes' own spans.
+  void BuildWalks(const std::vector<junction::ConflictArea>& areas, const Demand& demand,
+                  std::uint64_t generation);
   void ReadSignals(const safety::SignalView& signals);
   void Step(double t);
   void Arrive(LaneState& lane, double t);

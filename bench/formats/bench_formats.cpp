@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "render/platform/formats/asset_file.h"
+#include "files/BoundedFile.h"
 #include "render/platform/formats/image.h"
 #include "render/platform/formats/xfile.h"
 #include "tools/assetgen/jpeg.h"
@@ -89,7 +89,7 @@ void BM_LoadXFile(benchmark::State& state) {
   for (auto _ : state) {
     std::string bytes, error;
     xfile::Mesh mesh;
-    if (!asset_file::Read(file.path(), xfile::kMaxFileSize, bytes, error) ||
+    if (!files::ReadBounded(file.path(), xfile::kMaxFileSize, bytes, error) ||
         !xfile::Parse(bytes, mesh, error)) {
       state.SkipWithError(error.c_str());
       return;

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "render/platform/formats/asset_file.h"
+#include "files/BoundedFile.h"
 
 namespace assets_test {
 
@@ -32,7 +32,7 @@ bool ReadAsset(const std::string& root, const std::string& relative, std::string
   std::string error;
   const bool mesh = relative.size() > 2 && relative.substr(relative.size() - 2) == ".x";
   const std::size_t limit = mesh ? xfile::kMaxFileSize : image::kMaxFileSize;
-  if (!asset_file::Read(root + "/" + relative, limit, bytes, error)) {
+  if (!files::ReadBounded(root + "/" + relative, limit, bytes, error)) {
     ADD_FAILURE() << relative << ": " << error;
     return false;
   }

@@ -16,7 +16,7 @@
 #include <optional>
 #include <utility>
 
-#include "render/platform/formats/asset_file.h"
+#include "files/BoundedFile.h"
 
 namespace font {
 namespace {
@@ -306,7 +306,7 @@ void SetCellMetrics(const FT_FaceRec_& face, AtlasData& atlas) {
 // Reads the matched font file like every other asset: without blocking, within kMaxFileSize.
 bool ReadFontFile(const FaceMatch& match, std::string& file, std::string& error) {
   std::string reason;
-  if (asset_file::Read(match.path, kMaxFileSize, file, reason))
+  if (files::ReadBounded(match.path, kMaxFileSize, file, reason))
     return true;
   error = "cannot read '" + match.path + "': " + reason;
   return false;

@@ -7,7 +7,7 @@
 #include <numeric>
 #include <utility>
 
-#include "render/platform/formats/asset_file.h"
+#include "files/BoundedFile.h"
 
 namespace gl_backend {
 namespace {
@@ -61,7 +61,7 @@ Decoded DecodeTexture(Decoded decoded) {
   std::string bytes;
   std::string error;
   image::Image picture;
-  if (!asset_file::Read(decoded.file, image::kMaxFileSize, bytes, error) ||
+  if (!files::ReadBounded(decoded.file, image::kMaxFileSize, bytes, error) ||
       !image::DecodeJpeg(bytes, picture, error)) {
     return Failed(std::move(decoded), error);
   }
@@ -73,7 +73,7 @@ Decoded DecodeMesh(Decoded decoded) {
   std::string bytes;
   std::string error;
   xfile::Mesh mesh;
-  if (!asset_file::Read(decoded.file, xfile::kMaxFileSize, bytes, error) ||
+  if (!files::ReadBounded(decoded.file, xfile::kMaxFileSize, bytes, error) ||
       !xfile::Parse(bytes, mesh, error)) {
     return Failed(std::move(decoded), error);
   }

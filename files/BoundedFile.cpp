@@ -1,5 +1,5 @@
-// The bounded, non-blocking whole-file read shared by every asset loader.
-#include "render/platform/formats/asset_file.h"
+// The bounded, non-blocking whole-file read shared by every reader of files.
+#include "files/BoundedFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <utility>
 
-namespace asset_file {
+namespace files {
 namespace {
 
 // Closes the descriptor it owns.
@@ -86,7 +86,7 @@ bool ReadAtMost(int fd, std::size_t limit, std::string& data, std::string& error
 
 }  // namespace
 
-bool Read(const std::string& path, std::size_t limit, std::string& out, std::string& error) {
+bool ReadBounded(const std::string& path, std::size_t limit, std::string& out, std::string& error) {
   out.clear();
   // Non-blocking, so that opening a FIFO returns at once instead of waiting for a writer.
   const Descriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -103,4 +103,4 @@ bool Read(const std::string& path, std::size_t limit, std::string& out, std::str
   return true;
 }
 
-}  // namespace asset_file
+}  // namespace files

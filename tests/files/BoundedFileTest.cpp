@@ -1,6 +1,6 @@
-// Reading asset files as hostile input: only regular files within the limit are read, and
+// Reading files as hostile input: only regular files within the limit are read, and
 // everything else is refused from what fstat says, without blocking and without reading it.
-#include "render/platform/formats/asset_file.h"
+#include "files/BoundedFile.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,10 +15,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class AssetFile : public ::testing::Test {
+class BoundedFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("kz_asset_file." + std::to_string(getpid()));
+    dir_ = fs::temp_directory_path() / ("kz_bounded_file." + std::to_string(getpid()));
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
@@ -33,22 +33,22 @@ class AssetFile : public ::testing::Test {
   fs::path dir_;
 };
 
-TEST_F(AssetFile, ReadsARegularFileUpToTheLimitAndRefusesOneByteMore) {
+TEST_F(BoundedFile, ReadsARegularFileUpToTheLimitAndRefusesOneByteMore) {
   const std::string content("\0\xff\r\n\x1a binary", 12);
   const std::string path = Write("data.bin", content);
   for (const std::size_t limit : {std::size_t{12}, std::size_t{1000}}) {
     std::string out = "stale", error;
-    EXPECT_TRUE(asset_file::Read(path, limit, out, error)) << error;
+    EXPECT_TRUE(files::ReadBounded(path, limit, out, error)) << error;
     EXPECT_EQ(out, content);
   }
   std::string out = "stale", error;
-  EXPECT_FALSE(asset_file::Read(path, 11, out, error));
+  EXPECT_FALSE(files::ReadBounded(path, 11, out, error));
   EXPECT_EQ(error, "too large: 12 bytes, at most 11 are read");
   EXPECT_TRUE(out.empty());
 }
 
 // Each of these would block, never end or fill the memory if it were read like a file.
-TEST_F(AssetFile, RefusesWhatIsNotARegularFileWithoutReadingIt) {
+TEST_F(BoundedFile, RefusesWhatIsNotARegularFileWithoutReadingIt) {
   ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
   fs::create_directory(Path("directory"));
   fs::create_symlink("/dev/zero", Path("zero.x"));
@@ -65,7 +65,7 @@ TEST_F(AssetFile, RefusesWhatIsNotARegularFileWithoutReadingIt) {
   };
   for (const Case& c : cases) {
     std::string out = "stale", error;
-    EXPECT_FALSE(asset_file::Read(c.path, 1 << 20, out, error)) << c.path;
+    EXPECT_FALSE(files::ReadBounded(c.path, 1 << 20, out, error)) << c.path;
     EXPECT_EQ(error, c.error) << c.path;
     EXPECT_TRUE(out.empty()) << c.path;
   }
@@ -73,11 +73,11 @@ TEST_F(AssetFile, RefusesWhatIsNotARegularFileWithoutReadingIt) {
 
 // A file whose size fstat does not know (here one of /proc, size 0) is read only up to the limit
 // plus the one byte that shows it is larger.
-TEST_F(AssetFile, StopsOneBytePastTheLimitWhenTheFileIsLargerThanItsStatedSize) {
+TEST_F(BoundedFile, StopsOneBytePastTheLimitWhenTheFileIsLargerThanItsStatedSize) {
   std::string out, error;
-  ASSERT_TRUE(asset_file::Read("/proc/self/status", 1 << 20, out, error)) << error;
+  ASSERT_TRUE(files::ReadBounded("/proc/self/status", 1 << 20, out, error)) << error;
   ASSERT_GT(out.size(), 64u);
-  EXPECT_FALSE(asset_file::Read("/proc/self/status", 64, out, error));
+  EXPECT_FALSE(files::ReadBounded("/proc/self/status", 64, out, error));
   EXPECT_EQ(error, "too large: more than 64 bytes, at most 64 are read");
   EXPECT_TRUE(out.empty());
 }
