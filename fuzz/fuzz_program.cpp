@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/printable_line.h"
 #include "programs/ProgramFile.h"
 
 namespace {
@@ -44,23 +45,13 @@ bool Consistent(const programs::SignalProgram& program) {
   return true;
 }
 
-bool PrintableLine(const std::string& text) {
-  if (text.empty())
-    return false;
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-      return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   std::string error;
   const auto program = programs::ParseProgram(bytes, "fuzz.toml", "fuzz", error);
-  if (program ? !error.empty() || !Consistent(*program) : !PrintableLine(error))
+  if (program ? !error.empty() || !Consistent(*program) : !fuzz_support::PrintableLine(error))
     std::abort();
   return 0;
 }

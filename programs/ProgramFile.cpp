@@ -6,24 +6,21 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <span>
 
 #include "files/BoundedFile.h"
 #include "junction/Junction.h"
 #include "programs/Norms.h"
+#include "programs/TomlText.h"
 
 namespace programs {
 namespace {
 
-// The longest name a program may have, in bytes.
-constexpr std::size_t kLongestName = 64;
 // How far the double read for a decimal of whole milliseconds may lie from them, in ms: far
 // below a millisecond, far above the rounding of any decimal up to the longest duration.
 constexpr double kMillisSlack = 1e-6;
-// How much of a key or value from the file an error quotes, and of the parser's description.
-constexpr std::size_t kQuotedBytes = 40;
+// How much of the parser's description an error quotes.
 constexpr std::size_t kDescriptionBytes = 200;
 
 // One duration of a group: its key, whether 0 s is allowed (a phase that may be left out), where
@@ -117,37 +114,6 @@ constexpr TopField kTopFields[] = {
 
 constexpr const char* kNoNorm = "none";
 
-// Text from the file as an error shows it: printable ASCII, anything else as \xNN, cut short
-// after `limit` bytes.
-std::string Printable(std::string_view text, std::size_t limit) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size() && i < limit; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c < 0x7f) {
-      out += static_cast<char>(c);
-    } else {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
-      out += escaped;
-    }
-  }
-  if (text.size() > limit)
-    out += "...";
-  return out;
-}
-
-std::string Quoted(std::string_view text) {
-  std::string quoted(1, '"');
-  quoted.append(Printable(text, kQuotedBytes)).append(1, '"');
-  return quoted;
-}
-
-std::string Number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.12g", value);
-  return text;
-}
-
 // The name of each of `items`, listed.
 template <typename Items, typename Name>
 std::string ListedBy(const Items& items, Name name) {
@@ -155,56 +121,6 @@ std::string ListedBy(const Items& items, Name name) {
   for (const auto& item : items)
     names.emplace_back(name(item));
   return programs::Listed(names);
-}
-
-// The scalar value of the UTF-8 sequence of `length` bytes at the start of `bytes`, or -1 when
-// they are none: cut short, a stray byte, too long a form, a surrogate or beyond U+10FFFF.
-long ScalarValue(std::string_view bytes, std::size_t length) {
-  constexpr long kLowest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (length < 2 || length > 4 || bytes.size() < length)
-    return -1;
-  long value = static_cast<unsigned char>(bytes[0]) & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto c = static_cast<unsigned char>(bytes[i]);
-    if ((c & 0xC0) != 0x80)
-      return -1;
-    value = (value << 6) | (c & 0x3F);
-  }
-  const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
-  return value < kLowest[length] || surrogate || value > 0x10FFFF ? -1 : value;
-}
-
-// The text with every character beyond ASCII replaced by U+FFFD. toml++ 3.3 reaches an unreachable
-// branch (undefined behaviour) when it asks whether one of many such characters, e.g. an "ü" in a
-// key, is whitespace; U+FFFD it answers safely. The format needs no such character outside a
-// comment, each character keeps its line and column, a byte order mark at the start stays, and
-// bytes that are no UTF-8 are left for the parser to refuse.
-std::string Defused(std::string_view text) {
-  constexpr std::string_view kMark = "\xEF\xBB\xBF";
-  constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-  std::string out;
-  out.reserve(text.size() + text.size() / 2);
-  std::size_t i = 0;
-  if (text.starts_with(kMark)) {
-    out += kMark;
-    i = kMark.size();
-  }
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead >= 0xF8   ? 0
-                               : lead >= 0xF0 ? 4
-                               : lead >= 0xE0 ? 3
-                               : lead >= 0xC0 ? 2
-                                              : 1;
-    if (lead >= 0x80 && ScalarValue(text.substr(i), length) >= 0) {
-      out += kReplacement;
-      i += length;
-    } else {
-      out += text[i];
-      ++i;
-    }
-  }
-  return out;
 }
 
 class Reader {
@@ -273,10 +189,7 @@ bool Reader::Name(const toml::node& node, SignalProgram& program) {
   if (text == nullptr)
     return false;
   const std::string& name = *text;
-  const bool printable = std::all_of(name.begin(), name.end(), [](char c) {
-    return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7f;
-  });
-  if (name.empty() || name.size() > kLongestName || !printable) {
+  if (!IsName(name)) {
     return Fail(node.source(), "name " + Quoted(name) + ": 1 to " + std::to_string(kLongestName) +
                                    " printable ASCII characters");
   }
@@ -460,16 +373,6 @@ bool Reader::Top(const toml::table& root, SignalProgram& program) {
     program.crossroads = timing;
   }
   return true;
-}
-
-// The file's name without its folder and without ".toml".
-std::string NameOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  constexpr std::string_view kSuffix = ".toml";
-  if (name.size() > kSuffix.size() && name.ends_with(kSuffix))
-    name.resize(name.size() - kSuffix.size());
-  return name;
 }
 
 template <typename Whole, typename Part>
