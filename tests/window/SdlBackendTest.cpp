@@ -18,6 +18,7 @@
 #include "app/platform/win32.h"
 #include "tests/support/fork_watch.h"
 #include "tests/support/shell.h"
+#include "tests/support/temp_folder.h"
 #include "tests/window/x11_probe.h"
 
 namespace {
@@ -258,12 +259,18 @@ TEST_F(SdlBackend, LettersGoByTheirLabelOnAFrenchLayout) {
 }
 
 TEST_F(SdlBackend, OnARealFrenchLayoutTheKeyThatTypesAIsAAndItsPlaceIsNot) {
+  // The display may be the user's own: its keymap is saved first and put back however this test
+  // ends, and without a saved keymap the layout is left alone.
+  const test_support::Folder folder("kz-keymap");
+  const std::string saved = folder / "keymap.xkb";
+  if (shell::Run("xkbcomp -w 0 \"$DISPLAY\" '" + saved + "' >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "needs xkbcomp to save the display's keymap";
+  struct KeymapAgain {
+    const std::string& file;
+    ~KeymapAgain() { shell::Run("xkbcomp -w 0 '" + file + "' \"$DISPLAY\" >/dev/null 2>&1"); }
+  } keymapAgain{saved};
   if (shell::Run("setxkbmap -layout fr >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "needs setxkbmap with the French layout";
-  // The display is shared with the tests after this one: back to US however this one ends.
-  struct UsAgain {
-    ~UsAgain() { shell::Run("setxkbmap -layout us >/dev/null 2>&1"); }
-  } usAgain;
   Show();
   // SDL takes the new layout in with the display's next events.
   const bool french = WaitFor([] {
