@@ -78,10 +78,7 @@ class Reader {
  private:
   // Always false: the error at `where` (none when it has no line).
   bool Fail(const toml::source_region& where, const std::string& what) {
-    error_ = source_;
-    if (where.begin.line > 0)
-      error_ += ":" + std::to_string(where.begin.line) + ":" + std::to_string(where.begin.column);
-    error_ += ": " + what;
+    error_ = Located(source_, where.begin.line, where.begin.column, what);
     return false;
   }
 
@@ -667,8 +664,8 @@ std::optional<Junction> ParseJunction(std::string_view text, const std::string& 
   const toml::parse_result parsed = toml::parse(defused, source);
   if (!parsed) {
     const toml::source_position at = parsed.error().source().begin;
-    error = source + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + ": " +
-            Printable(parsed.error().description(), kDescriptionBytes);
+    error = Located(source, at.line, at.column,
+                    Printable(parsed.error().description(), kDescriptionBytes));
     return std::nullopt;
   }
   Junction out;

@@ -97,6 +97,13 @@ bool IsName(std::string_view name) {
   return !name.empty() && name.size() <= kLongestName && printable;
 }
 
+std::string Located(const std::string& source, std::size_t line, std::size_t column,
+                    const std::string& what) {
+  if (line == 0)
+    return source + ": " + what;
+  return source + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + what;
+}
+
 std::string NameOf(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);

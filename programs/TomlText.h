@@ -21,6 +21,11 @@ std::string Quoted(std::string_view text);
 // A number as an error states it: as short as it reads, to 12 digits.
 std::string Number(double value);
 
+// An error line about a file: "source:line:column: what", or "source: what" where there is no
+// line (0).
+std::string Located(const std::string& source, std::size_t line, std::size_t column,
+                    const std::string& what);
+
 // The text with every character beyond ASCII replaced by U+FFFD, for toml++ to parse.
 std::string Defused(std::string_view text);
 
