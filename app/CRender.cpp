@@ -34,6 +34,9 @@ double ShownDelay(const traffic::ApproachMeasures& approach) {
 sim::Setup SetupFor(const ProgramOptions& options) {
   sim::Setup setup;
   setup.start = options.system;
+  setup.junctions = RunGivenJunctions();
+  if (!setup.junctions.empty())
+    setup.start = setup.junctions.front();
   setup.program = RunProgram();
   if (options.traffic)
     setup.traffic = options.demand;
@@ -48,7 +51,7 @@ std::vector<LoadRequest> FirstDisplayLoads() {
   LoadRecorder recorder;
   // The display the constructor below makes first; the screen size loads nothing.
   {
-    const std::unique_ptr<Shower> display = MakeDisplay(RunOptions().system, &recorder, 1024, 768);
+    const std::unique_ptr<Shower> display = MakeDisplay(RunStart(), &recorder, 1024, 768);
     if (RunOptions().traffic)
       CRoadUsers roadusers(&recorder, 1024, 768);
   }

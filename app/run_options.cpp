@@ -15,7 +15,32 @@ std::optional<programs::SignalProgram>& StoredProgram() {
   return program;
 }
 
+std::vector<junction::Kind>& StoredJunctions() {
+  static std::vector<junction::Kind> junctions;
+  return junctions;
+}
+
 }  // namespace
+
+void SetRunJunctions(std::vector<junction::Kind> junctions) {
+  StoredJunctions() = std::move(junctions);
+}
+
+const std::vector<junction::Kind>& RunGivenJunctions() {
+  return StoredJunctions();
+}
+
+std::span<const junction::Kind> RunJunctions() {
+  const std::vector<junction::Kind>& junctions = StoredJunctions();
+  if (junctions.empty())
+    return junction::kKinds;
+  return junctions;
+}
+
+junction::Kind RunStart() {
+  const std::vector<junction::Kind>& junctions = StoredJunctions();
+  return junctions.empty() ? RunOptions().system : junctions.front();
+}
 
 void SetRunOptions(const ProgramOptions& options) {
   Stored() = options;

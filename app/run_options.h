@@ -4,14 +4,27 @@
 #pragma once
 
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "app/options.h"
 #include "control/SignalProgram.h"
+#include "junction/Junction.h"
 
 // Makes `options` the options of this run.
 void SetRunOptions(const ProgramOptions& options);
 // The options of this run.
 const ProgramOptions& RunOptions();
+
+// Makes `junctions` the junctions of this run, in the order S switches among them (empty: the
+// built-in two).
+void SetRunJunctions(std::vector<junction::Kind> junctions);
+// The junctions set (empty: none).
+const std::vector<junction::Kind>& RunGivenJunctions();
+// The junctions of this run in that order: the ones set, or the built-in two.
+std::span<const junction::Kind> RunJunctions();
+// The junction the run starts with: the first one set, or the one --system chose.
+junction::Kind RunStart();
 
 // Makes `program` the signal program of this run (none: the classic timing).
 void SetRunProgram(std::optional<programs::SignalProgram> program);

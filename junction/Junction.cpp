@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "junction/Registry.h"
 #include "junction/street_layout.h"
 
 namespace junction {
@@ -186,6 +187,8 @@ std::size_t Description::HeadOf(std::size_t index) const {
 }
 
 const Description& Describe(Kind kind) {
+  if (const Description* registered = Registered(kind))
+    return *registered;
   return kind == Kind::crossing ? kCrossing : kCrossroads;
 }
 

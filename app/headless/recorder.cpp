@@ -85,7 +85,7 @@ std::string FileExtension(const std::string& path) {
 bool OwnTiming(const programs::SignalProgram* program) {
   if (program == nullptr)
     return false;
-  for (const junction::Kind kind : junction::kKinds) {
+  for (const junction::Kind kind : RunJunctions()) {
     if (programs::OwnTiming(*program, kind))
       return true;
   }
@@ -93,7 +93,7 @@ bool OwnTiming(const programs::SignalProgram* program) {
 }
 
 std::string Title(const ProgramOptions& options) {
-  const junction::Description& junction = junction::Describe(options.system);
+  const junction::Description& junction = junction::Describe(RunStart());
   char text[160];
   std::snprintf(text, sizeof text, "%s (%s), %g s at speed %g, frames of %g ms", junction.system,
                 junction.id, options.seconds, options.speed, options.frameMs);
@@ -108,7 +108,7 @@ void AddCycles(PlanRecording& plan, const ProgramOptions& options) {
   if (!OwnTiming(program))
     return;
   const programs::Norm* norm = programs::NormFor(program, programs::FindNorm(options.norm));
-  for (const junction::Kind kind : junction::kKinds) {
+  for (const junction::Kind kind : RunJunctions()) {
     if (!programs::OwnTiming(*program, kind))
       continue;
     const programs::Cycle cycle = sim::TypeOf(kind).cycle(*program);

@@ -121,7 +121,7 @@ void WriteSummary(std::FILE* out, const sim::Simulation& simulation,
                simulation.Now(), Quoted(program != nullptr ? program->name : "classic").c_str(),
                demand.carsPerHour, demand.pedestriansPerHour, demand.seed);
   bool first = true;
-  for (const junction::Kind kind : junction::kKinds) {
+  for (const junction::Kind kind : simulation.Junctions()) {
     const traffic::Measures* measures = simulation.Measures(kind);
     if (measures == nullptr)
       continue;

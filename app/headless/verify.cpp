@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <ostream>
+#include <span>
 
 #include "sim/Simulation.h"
 
@@ -490,7 +491,10 @@ int RunVerify(std::ostream& out, const Explored& explored, const programs::Norm*
   WriteSubject(out, program, timing, norm);
   std::size_t violations = 0;
   std::size_t failures = 0;
-  for (const junction::Kind kind : junction::kKinds) {
+  const std::span<const junction::Kind> junctions =
+      explored.junctions.empty() ? std::span<const junction::Kind>(junction::kKinds)
+                                 : std::span<const junction::Kind>(explored.junctions);
+  for (const junction::Kind kind : junctions) {
     if (program != nullptr && !sim::Covers(kind, program))
       continue;
     const SystemReport report = Explore(kind, explored);

@@ -71,6 +71,8 @@ struct SystemReport {
 struct Explored {
   const programs::SignalProgram* program = nullptr;
   sim::ControllerMakers makers{};
+  // The junctions explored, in order; empty: the built-in two.
+  std::vector<junction::Kind> junctions;
 };
 
 // Explores the junction of `kind`.
