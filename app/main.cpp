@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/CRender.h"
 #include "app/WinMain.h"
@@ -15,6 +16,7 @@
 #include "app/options.h"
 #include "app/platform/sdl/sdl_window.h"
 #include "app/run_options.h"
+#include "junction/Registry.h"
 #include "render/platform/device_backend.h"
 #include "render/platform/gl/gl_backend.h"
 
@@ -26,6 +28,33 @@ GlOptions GraphicsOptions(const ProgramOptions& options) {
   graphics.vsync = options.vsync;
   graphics.maxFps = options.maxFps;
   return graphics;
+}
+
+// The junctions --junction names, read, described and registered in the order given; nothing,
+// after one line on stderr, when one of them cannot be.
+std::optional<std::vector<junction::Kind>> LoadJunctions(const ProgramOptions& options,
+                                                         const char* environment) {
+  std::vector<junction::Kind> kinds;
+  const std::vector<DataPlace> places = DataPlaces(options.dataDir, environment);
+  for (const std::string& argument : options.junctions) {
+    std::string error;
+    const std::optional<junction::file::Junction> file = LoadJunction(argument, places, error);
+    std::shared_ptr<const junction::Description> described;
+    if (file)
+      described = junction::Describe(*file, error);
+    if (described == nullptr) {
+      std::cerr << "kreuzvia: " << error << '\n';
+      return std::nullopt;
+    }
+    const std::optional<junction::Kind> kind = junction::Register(std::move(described));
+    if (!kind) {
+      std::cerr << "kreuzvia: --junction: at most " << junction::kMostRegistered
+                << " junctions in one run\n";
+      return std::nullopt;
+    }
+    kinds.push_back(*kind);
+  }
+  return kinds;
 }
 
 }  // namespace
@@ -48,10 +77,14 @@ int main(int argc, char** argv) {
       return kUsageExitStatus;
     }
   }
+  const std::optional<std::vector<junction::Kind>> junctions = LoadJunctions(options, environment);
+  if (!junctions)
+    return kUsageExitStatus;
   if (options.verify) {
-    return headless::RunVerify(std::cout, {program ? &*program : nullptr, {}},
+    return headless::RunVerify(std::cout, {program ? &*program : nullptr, {}, *junctions},
                                programs::FindNorm(options.norm));
   }
+  SetRunJunctions(*junctions);
   SetRunProgram(std::move(program));
   SetRunOptions(options);
   SetAssetFolder(ChooseAssetFolder(options.dataDir, environment, std::cerr));
