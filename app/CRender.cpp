@@ -84,11 +84,12 @@ void CRender::Leaving(Lightsystem& system) {
 void CRender::Entered(junction::Kind kind, Lightsystem& system,
                       const programs::SignalProgram* program) {
   shower = MakeDisplay(kind, device, init->get_width(), init->get_height(), roadusers.get());
-  if (kind == junction::Kind::crossing) {
+  // A junction read from a file runs a controller of its own, which the built-in displays never
+  // see.
+  if (kind == junction::Kind::crossing)
     system1 = static_cast<System1T1P*>(&system);
-  } else {
+  else if (kind == junction::Kind::crossroads)
     system2 = static_cast<System2T2P*>(&system);
-  }
   system.Registershower(shower.get());
   activesystem = static_cast<int>(kind);
   // The panel names the timing that runs: the program's where it times this junction.
