@@ -42,6 +42,7 @@ std::optional<NativeEvent> Translate(const SDL_Event& event) {
   return std::nullopt;
 }
 
+// The program's code (keys.h) of the key table's key `index`.
 std::uint8_t KeyCodeAt(std::size_t index) {
   return static_cast<std::uint8_t>(key_labels::VirtualKeyAt(index));
 }
