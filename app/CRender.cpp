@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/platform/win32.h"
 #include "app/run_options.h"
 #include "control/System1T1P.h"
 #include "control/System2T2P.h"
@@ -99,7 +100,7 @@ void CRender::Entered(junction::Kind kind, Lightsystem& system,
 }
 
 void CRender::SetScene(float time) {
-  const FrameKeys pressed = keys.Poll();
+  const FrameKeys pressed = keys.Read(PollKeys());
   if (pressed.showExtra)
     extra = true;
   if (pressed.hideExtra)

@@ -45,8 +45,8 @@ class CRender : private sim::JunctionObserver {
   CRender(const CRender&) = delete;
   CRender& operator=(const CRender&) = delete;
 
-  // Runs one frame with the keys of the window; `time` is the real duration of the previous loop
-  // pass in seconds.
+  // Takes the window's keys for the frame (PollKeys) and runs one frame with them; `time` is the
+  // real duration of the previous loop pass in seconds.
   void SetScene(float time);
   // Runs one frame with `events` as its inputs (the recorder, tests).
   void Frame(float time, sim::Events events);

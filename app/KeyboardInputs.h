@@ -1,12 +1,12 @@
-// The window's keys as the simulation's inputs: one poll of every key per frame, in the order the
-// frame has always queried them, into the frame's events, plus the keys that only change what is
+// The window's keys as the simulation's inputs: one frame's snapshot of the keys, read in the order
+// the frame has always read them, into the frame's events, plus the keys that only change what is
 // shown (the additional light models, the signal plan, the road users). The only place that knows
 // which key means what to the simulation.
 #pragma once
 
 #include <array>
-#include <cstddef>
 
+#include "app/platform/keyboard.h"
 #include "sim/Input.h"
 
 // What the keys of one frame ask for.
@@ -20,13 +20,11 @@ struct FrameKeys {
 
 class KeyboardInputs {
  public:
-  // Queries every key once. The events stay valid until the next poll.
-  FrameKeys Poll();
-
-  // The keys whose presses are told from held keys: the simulation's, T and V.
-  static constexpr std::size_t kKeys = 12;
+  // What the frame whose keys `keys` holds asks for: an event for every key of the simulation
+  // that acts, a repeat unless it was pressed since the frame before. The events stay valid until
+  // the next read.
+  FrameKeys Read(const KeySnapshot& keys);
 
  private:
-  std::array<bool, kKeys> held_{};  // per key: down in the previous frame
   std::array<sim::Event, sim::kInputs> events_{};
 };

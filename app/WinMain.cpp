@@ -59,6 +59,7 @@ bool MessageOrFrame(MSG& msg, float frametime) {
 }
 
 // Runs passes until Escape or the quit request; each frame gets the duration of the previous pass.
+// The frame takes the keys' snapshot; Escape ends the loop after the frame that saw it.
 int RunFrameLoop() {
   MSG msg{};
   float frametime = 0.0f;
@@ -66,7 +67,8 @@ int RunFrameLoop() {
     const DWORD start = timeGetTime();
     const bool quit = MessageOrFrame(msg, frametime);
     frametime = static_cast<float>(timeGetTime() - start) * 0.001f;
-    const bool escape = GetAsyncKeyState(VK_ESCAPE) != 0;
+    // Escape as the latest frame saw it: a pass that handled a message took no new snapshot.
+    const bool escape = CurrentKeys().Active(VK_ESCAPE);
     // A quit request reports how the program ended, even with Escape down in the same pass.
     if (quit)
       return static_cast<int>(msg.wParam);

@@ -29,13 +29,14 @@ void DrawOverlay() {
 }
 
 void WalkCamera(CCamera& camera, float time) {
-  if (GetAsyncKeyState(VK_DOWN) != 0)
+  const KeySnapshot& keys = CurrentKeys();
+  if (keys.Active(VK_DOWN))
     camera.Movebackward(time);
-  if (GetAsyncKeyState(VK_UP) != 0)
+  if (keys.Active(VK_UP))
     camera.Movefoward(time);
-  if (GetAsyncKeyState(VK_LEFT) != 0)
+  if (keys.Active(VK_LEFT))
     camera.Turnleft(time);
-  if (GetAsyncKeyState(VK_RIGHT) != 0)
+  if (keys.Active(VK_RIGHT))
     camera.Turnright(time);
 }
 

@@ -35,7 +35,8 @@ void DrawAt(LightModel& model, const Placement<Model>& place) {
 void MirrorLamps(const PedestrianLight& light, C3DPedLight& model);
 void MirrorLamps(const TrafficLight& light, C3DTrafficLight& model);
 
-// Down, Up, Left, Right in this order, each acting on a nonzero key state with the frame time.
+// Down, Up, Left, Right in this order, each acting with the frame time where the frame's keys
+// have it down or pressed.
 void WalkCamera(CCamera& camera, float time);
 
 // Draws the renderer's signal plan over the finished scene while it is shown.

@@ -1,6 +1,7 @@
 // The scripted keyboard: held keys, windows from another backend, counted message boxes.
 #include "app/platform/scripted_keyboard.h"
 
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -29,4 +30,17 @@ void ScriptedKeyboard::DestroyNativeWindow(void* native) {
 void ScriptedKeyboard::ShowMessageBox(const char* text, const char* caption) {
   if (++messageBoxes <= kPrintedBoxes)
     std::fprintf(stderr, "%s: %s\n", caption, text);
+}
+
+void ScriptedKeyboard::Set(int vk, bool down) {
+  const auto key = static_cast<std::uint8_t>(static_cast<std::size_t>(vk) % kKeyCodes);
+  if (down_[key] == down)
+    return;
+  down_[key] = down;
+  events_.Push(KeyEvent{key, down});
+}
+
+void ScriptedKeyboard::ReleaseAll() {
+  for (std::size_t key = 0; key < kKeyCodes; ++key)
+    Set(static_cast<int>(key), false);
 }

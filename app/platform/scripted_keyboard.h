@@ -1,10 +1,10 @@
 // A window backend driven by a program rather than by a hand: the keys it holds read as down until
-// released, there are no events, and its clock stands still, so only the simulated clock moves.
-// Native windows come from another backend when one is given (the recorder's off-screen pictures);
-// message boxes are counted and the first few go to standard error.
+// released, there are no window events, and its clock stands still, so only the simulated clock
+// moves. Native windows come from another backend when one is given (the recorder's off-screen
+// pictures); message boxes are counted and the first few go to standard error.
 #pragma once
 
-#include <array>
+#include <bitset>
 #include <cstddef>
 
 #include "app/platform/window_backend.h"
@@ -19,23 +19,21 @@ class ScriptedKeyboard : public WindowBackend {
   void ShowNativeWindow(void* native) override;
   void DestroyNativeWindow(void* native) override;
   bool PollEvent(NativeEvent&) override { return false; }
-  bool KeyDown(int vk) override { return down_[Index(vk)]; }
-  // A held key reads as down, never as a separate press.
-  bool TakeKeyPress(int) override { return false; }
+  // The keys held and released since the previous call.
+  std::span<const KeyEvent> TakeKeyEvents() override { return events_.Take(); }
   DWORD Milliseconds() override { return 0; }
   // A box would stop the frame for the user; here it is counted, the first few on standard error.
   void ShowMessageBox(const char* text, const char* caption) override;
 
-  // Holds `vk` down or releases it.
-  void Set(int vk, bool down) { down_[Index(vk)] = down; }
+  // Holds `vk` down or releases it; holding a held key again is no new press.
+  void Set(int vk, bool down);
   // Releases every key.
-  void ReleaseAll() { down_.fill(false); }
+  void ReleaseAll();
 
   int messageBoxes = 0;  // boxes the program has shown so far
 
  private:
-  static std::size_t Index(int vk) { return static_cast<std::size_t>(vk) & 0xFFu; }
-
   WindowBackend* windows_ = nullptr;
-  std::array<bool, 256> down_{};
+  std::bitset<kKeyCodes> down_;
+  KeyEventQueue events_;
 };

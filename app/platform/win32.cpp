@@ -1,5 +1,6 @@
 // The platform-neutral part of the window layer: window classes, the program's windows, the posted
-// message queue with its quit request, dispatch and default handling. Native work goes to the backend.
+// message queue with its quit request, dispatch and default handling. Native work goes to the
+// backend.
 #include "app/platform/win32.h"
 
 #include <cstdio>
@@ -28,12 +29,14 @@ struct WindowClass {
 
 // All state of the window layer.
 struct WindowState {
-  WindowBackend* backend = nullptr;          // installed backend, not owned
-  std::vector<WindowClass> classes;          // registered classes
+  WindowBackend* backend = nullptr;              // installed backend, not owned
+  std::vector<WindowClass> classes;              // registered classes
   std::vector<std::unique_ptr<HWND__>> windows;  // every window ever created
-  std::deque<MSG> posted;                    // posted messages, first in first out
-  bool quitPending = false;                  // PostQuitMessage was called
-  int quitCode = 0;                          // its exit code
+  std::deque<MSG> posted;                        // posted messages, first in first out
+  bool quitPending = false;                      // PostQuitMessage was called
+  int quitCode = 0;                              // its exit code
+  KeyState keys;                                 // the keys, from the backend's events
+  KeySnapshot frameKeys;                         // the keys as the current frame sees them
 };
 
 WindowState& State() {
@@ -43,40 +46,53 @@ WindowState& State() {
 
 HWND__* LiveWindow() {
   for (auto& w : State().windows) {
-    if (w->alive) return w.get();
+    if (w->alive)
+      return w.get();
   }
   return nullptr;
 }
 
 WindowClass* FindClass(LPCSTR name) {
-  if (name == nullptr) return nullptr;
+  if (name == nullptr)
+    return nullptr;
   for (auto& c : State().classes) {
-    if (c.name == name) return &c;
+    if (c.name == name)
+      return &c;
   }
   return nullptr;
 }
 
 bool IsLive(HWND hwnd) {
   for (auto& w : State().windows) {
-    if (w.get() == hwnd) return w->alive;
+    if (w.get() == hwnd)
+      return w->alive;
   }
   return false;
 }
 
 void DestroyWindow(HWND hwnd) {
-  if (!IsLive(hwnd)) return;
+  if (!IsLive(hwnd))
+    return;
   // The procedure sees WM_DESTROY while the native window still exists, as owners expect.
   hwnd->proc(hwnd, WM_DESTROY, 0, 0);
   hwnd->alive = false;
-  if (State().backend && hwnd->native) State().backend->DestroyNativeWindow(hwnd->native);
+  if (State().backend && hwnd->native)
+    State().backend->DestroyNativeWindow(hwnd->native);
   hwnd->native = nullptr;
 }
 
 }  // namespace
 
-void SetWindowBackend(WindowBackend* backend) { State().backend = backend; }
+void SetWindowBackend(WindowBackend* backend) {
+  // The keys held so far were another backend's.
+  State().keys = KeyState{};
+  State().frameKeys = KeySnapshot{};
+  State().backend = backend;
+}
 
-WindowBackend* CurrentWindowBackend() { return State().backend; }
+WindowBackend* CurrentWindowBackend() {
+  return State().backend;
+}
 
 void ResetWindowState() {
   WindowBackend* backend = State().backend;
@@ -86,7 +102,8 @@ void ResetWindowState() {
 
 HMODULE GetModuleHandleA(LPCSTR name) {
   static int module = 0;
-  if (name != nullptr) return nullptr;
+  if (name != nullptr)
+    return nullptr;
   return reinterpret_cast<HMODULE>(&module);
 }
 
@@ -102,9 +119,11 @@ ATOM RegisterClassExA(const WNDCLASSEXA* wc) {
 BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {
   auto& classes = State().classes;
   for (auto it = classes.begin(); it != classes.end(); ++it) {
-    if (it->name != (className ? className : "")) continue;
+    if (it->name != (className ? className : ""))
+      continue;
     for (auto& w : State().windows) {
-      if (w->alive && w->className == it->name) return FALSE;
+      if (w->alive && w->className == it->name)
+        return FALSE;
     }
     classes.erase(it);
     return TRUE;
@@ -116,9 +135,11 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD, int x, int y,
                      int height, HWND, HMENU, HINSTANCE, LPVOID) {
   WindowClass* cls = FindClass(className);
   WindowBackend* backend = State().backend;
-  if (cls == nullptr || backend == nullptr) return nullptr;
+  if (cls == nullptr || backend == nullptr)
+    return nullptr;
   void* native = backend->CreateNativeWindow(title ? title : "", x, y, width, height);
-  if (native == nullptr) return nullptr;
+  if (native == nullptr)
+    return nullptr;
   auto window = std::make_unique<HWND__>();
   window->className = cls->name;
   window->proc = cls->proc;
@@ -129,17 +150,22 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD, int x, int y,
 }
 
 BOOL ShowWindow(HWND hwnd, int) {
-  if (!IsLive(hwnd)) return FALSE;
+  if (!IsLive(hwnd))
+    return FALSE;
   const BOOL wasVisible = hwnd->visible ? TRUE : FALSE;
   hwnd->visible = true;
-  if (State().backend != nullptr) State().backend->ShowNativeWindow(hwnd->native);
+  if (State().backend != nullptr)
+    State().backend->ShowNativeWindow(hwnd->native);
   return wasVisible;
 }
 
-BOOL UpdateWindow(HWND hwnd) { return IsLive(hwnd) ? TRUE : FALSE; }
+BOOL UpdateWindow(HWND hwnd) {
+  return IsLive(hwnd) ? TRUE : FALSE;
+}
 
 BOOL PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT) {
-  if (msg == nullptr) return FALSE;
+  if (msg == nullptr)
+    return FALSE;
   WindowState& s = State();
   if (!s.posted.empty()) {
     *msg = s.posted.front();
@@ -159,15 +185,19 @@ BOOL PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT) {
   return FALSE;
 }
 
-BOOL TranslateMessage(const MSG*) { return FALSE; }
+BOOL TranslateMessage(const MSG*) {
+  return FALSE;
+}
 
 LRESULT DispatchMessageA(const MSG* msg) {
-  if (msg == nullptr || !IsLive(msg->hwnd)) return 0;
+  if (msg == nullptr || !IsLive(msg->hwnd))
+    return 0;
   return msg->hwnd->proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
 LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM, LPARAM) {
-  if (msg == WM_CLOSE) DestroyWindow(hwnd);
+  if (msg == WM_CLOSE)
+    DestroyWindow(hwnd);
   return 0;
 }
 
@@ -176,12 +206,16 @@ void PostQuitMessage(int exitCode) {
   State().quitCode = exitCode;
 }
 
-SHORT GetAsyncKeyState(int vk) {
-  WindowBackend* backend = State().backend;
-  if (backend == nullptr) return 0;
-  const bool down = backend->KeyDown(vk);
-  const bool pressed = backend->TakeKeyPress(vk);
-  return static_cast<SHORT>((down ? 0x8000 : 0) | (pressed ? 0x0001 : 0));
+const KeySnapshot& PollKeys() {
+  WindowState& s = State();
+  if (s.backend != nullptr)
+    s.keys.Apply(s.backend->TakeKeyEvents());
+  s.frameKeys = s.keys.Snapshot();
+  return s.frameKeys;
+}
+
+const KeySnapshot& CurrentKeys() {
+  return State().frameKeys;
 }
 
 int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT) {
@@ -199,4 +233,6 @@ DWORD timeGetTime() {
   return backend ? backend->Milliseconds() : 0;
 }
 
-void* NativeWindowOf(HWND hwnd) { return IsLive(hwnd) ? hwnd->native : nullptr; }
+void* NativeWindowOf(HWND hwnd) {
+  return IsLive(hwnd) ? hwnd->native : nullptr;
+}

@@ -1,8 +1,9 @@
 // The window, message, keyboard, timer and message-box operations the program calls. The operations
 // are platform-neutral; a WindowBackend (window_backend.h) supplies the native window, events,
-// keys, clock and message boxes.
+// key events, clock and message boxes.
 #pragma once
 
+#include "app/platform/keyboard.h"
 #include "app/platform/keys.h"
 #include "app/platform/wintypes.h"
 
@@ -11,8 +12,6 @@ using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 inline constexpr UINT WM_DESTROY = 0x0002;
 inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_QUIT = 0x0012;
-inline constexpr UINT WM_KEYDOWN = 0x0100;
-inline constexpr UINT WM_KEYUP = 0x0101;
 inline constexpr UINT PM_REMOVE = 0x0001;
 inline constexpr UINT CS_CLASSDC = 0x0040;
 inline constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
@@ -73,8 +72,11 @@ LRESULT DispatchMessageA(const MSG* msg);
 LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Requests WM_QUIT with `exitCode`, delivered once nothing else is queued.
 void PostQuitMessage(int exitCode);
-// High bit while the key is down; low bit when it was pressed since the previous query.
-SHORT GetAsyncKeyState(int vk);
+// Takes in the key events the backend has seen since the previous call and makes the keys' state
+// the snapshot of the frame that begins. Call once per frame, before anything reads the keys.
+const KeySnapshot& PollKeys();
+// The snapshot the latest PollKeys took; no key down or pressed before the first.
+const KeySnapshot& CurrentKeys();
 // Modal box with one OK button; returns IDOK when dismissed. Without a display the text goes to
 // standard error as "<caption>: <text>".
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);

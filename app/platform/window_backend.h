@@ -2,9 +2,13 @@
 // backend; tests install a scripted one.
 #pragma once
 
+#include <span>
+
+#include "app/platform/keyboard.h"
 #include "app/platform/wintypes.h"
 
-// A native window event already translated into a window message for the program's window.
+// A native window event (a close request) already translated into a window message for the
+// program's window. Keys come as key events instead.
 struct NativeEvent {
   UINT message = 0;
   WPARAM wParam = 0;
@@ -22,10 +26,9 @@ class WindowBackend {
   virtual void DestroyNativeWindow(void* native) = 0;
   // Takes one pending event as a message; false when none is pending. Never waits.
   virtual bool PollEvent(NativeEvent& out) = 0;
-  // Whether the key with this virtual-key code is down now.
-  virtual bool KeyDown(int vk) = 0;
-  // Whether the key was pressed since the previous call for it; clears that record.
-  virtual bool TakeKeyPress(int vk) = 0;
+  // Takes in what the display has sent and hands over every press and release of the program's
+  // keys since the previous call, oldest first; valid until the next call. Never waits.
+  virtual std::span<const KeyEvent> TakeKeyEvents() = 0;
   // Milliseconds, wrapping unsigned 32-bit.
   virtual DWORD Milliseconds() = 0;
   // Shows a modal box with one OK button and returns when it is dismissed.
@@ -36,5 +39,6 @@ class WindowBackend {
 void SetWindowBackend(WindowBackend* backend);
 // The installed backend, or null.
 WindowBackend* CurrentWindowBackend();
-// Forgets every class, window, posted message and quit request (for a fresh start in tests).
+// Forgets every class, window, posted message, quit request and key state (for a fresh start in
+// tests).
 void ResetWindowState();

@@ -17,6 +17,8 @@
 namespace {
 
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+// A message of the program's own, which the window procedure leaves to the default handling.
+constexpr UINT kOwnMessage = 0x0400;
 
 // Index of the first logged call named `name` (with `caption`, if given) from `from` on.
 std::size_t Find(const std::string& name, const std::string& caption = "", std::size_t from = 0) {
@@ -69,7 +71,7 @@ TEST_F(FrameLoopTest, EachFrameGetsTheDurationOfThePassBeforeIt) {
   script[2] = [this] { Takes(3); };
   // A message pass across the wrap of the millisecond counter.
   script[3] = [this] {
-    window->PushEvent(WM_KEYDOWN, 'X');
+    window->PushEvent(kOwnMessage);
     Takes(25);
   };
   script[4] = [this] { Takes(0); };
@@ -100,14 +102,19 @@ TEST_F(FrameLoopTest, StartsWithTheWindowThenTheDeviceThenShowsTheWindowBeforeAn
   EXPECT_NE(firstFrame, kNone);
 }
 
-TEST_F(FrameLoopTest, EscapeEndsAfterTheCurrentPassWithoutDestroying) {
+TEST_F(FrameLoopTest, EscapeEndsAfterTheFrameThatSawItWithoutDestroying) {
+  // The message pass takes no keys; the frame after it sees Escape, and the close request that
+  // came during that frame stays queued.
   script[3] = [this] {
-    window->PushEvent(WM_KEYDOWN, 'X');
-    window->PushEvent(WM_CLOSE);
+    window->PushEvent(kOwnMessage);
     window->SetKey(VK_ESCAPE, true);
   };
+  window->onKeyEvents = [this] {
+    if (pass == 4)
+      window->PushEvent(WM_CLOSE);
+  };
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(pass, 3);
+  EXPECT_EQ(pass, 4);
   EXPECT_NE(g_render, nullptr);
   EXPECT_EQ(fake::Log().Count("Release"), 0u);
   EXPECT_EQ(window->windowsDestroyed, 0);
@@ -159,8 +166,8 @@ INSTANTIATE_TEST_SUITE_P(Setup, GraphicsFailureTest, ::testing::Values(true, fal
 TEST_F(FrameLoopTest, WindowDestroyedDuringAMessageBoxInAFrameWaitsForTheFrameToEnd) {
   bool inBox = false;
   CRender* duringBox = nullptr;
-  window->onKeyQuery = [&](int vk) {
-    if (vk != kKeyR || pass != 2 || inBox)
+  window->onKeyEvents = [&] {
+    if (pass != 2 || inBox)
       return;
     inBox = true;
     MessageBoxA(nullptr, "Lampen", "Fehler", MB_OK);

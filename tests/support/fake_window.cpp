@@ -1,9 +1,19 @@
 // The scripted window backend used by the tests.
 #include "tests/support/fake_window.h"
 
+#include <cstddef>
+#include <cstdint>
+
 #include "app/platform/win32.h"
 
 namespace fake {
+namespace {
+
+std::uint8_t Code(int vk) {
+  return static_cast<std::uint8_t>(static_cast<std::size_t>(vk) % kKeyCodes);
+}
+
+}  // namespace
 
 void* FakeWindow::CreateNativeWindow(const char* title, int x, int y, int width, int height) {
   Call c{.name = "CreateNativeWindow",
@@ -43,14 +53,10 @@ bool FakeWindow::PollEvent(NativeEvent& out) {
   return true;
 }
 
-bool FakeWindow::KeyDown(int vk) {
-  if (onKeyQuery)
-    onKeyQuery(vk);
-  return down_.count(vk) != 0;
-}
-
-bool FakeWindow::TakeKeyPress(int vk) {
-  return pressed_.erase(vk) != 0;
+std::span<const KeyEvent> FakeWindow::TakeKeyEvents() {
+  if (onKeyEvents)
+    onKeyEvents();
+  return keyEvents_.Take();
 }
 
 DWORD FakeWindow::Milliseconds() {
@@ -73,19 +79,24 @@ void FakeWindow::ShowMessageBox(const char* text, const char* caption) {
 void FakeWindow::SetKey(int vk, bool down) {
   if (down) {
     down_.insert(vk);
-    pressed_.insert(vk);
   } else {
     down_.erase(vk);
   }
+  keyEvents_.Push(KeyEvent{Code(vk), down});
 }
 
 void FakeWindow::Tap(int vk) {
-  pressed_.insert(vk);
+  keyEvents_.Push(KeyEvent{Code(vk), true});
+  if (down_.count(vk) == 0)
+    keyEvents_.Push(KeyEvent{Code(vk), false});
 }
 
 void FakeWindow::ReleaseAll() {
+  // Every key up, whatever the layer has taken of it so far; the presses not taken are gone.
+  keyEvents_.Clear();
+  for (std::size_t key = 0; key < kKeyCodes; ++key)
+    keyEvents_.Push(KeyEvent{static_cast<std::uint8_t>(key), false});
   down_.clear();
-  pressed_.clear();
 }
 
 void FakeWindow::PushEvent(UINT message, WPARAM wParam, LPARAM lParam) {

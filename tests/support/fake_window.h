@@ -20,34 +20,33 @@ class FakeWindow : public WindowBackend {
   void ShowNativeWindow(void* native) override;
   void DestroyNativeWindow(void* native) override;
   bool PollEvent(NativeEvent& out) override;
-  bool KeyDown(int vk) override;
-  bool TakeKeyPress(int vk) override;
+  std::span<const KeyEvent> TakeKeyEvents() override;
   DWORD Milliseconds() override;
   void ShowMessageBox(const char* text, const char* caption) override;
 
-  // Holds a key down (a press is recorded) or releases it.
+  // Holds a key down (a press, even while it is held) or releases it.
   void SetKey(int vk, bool down);
-  // A press and release between two queries: seen once by the next query.
+  // A press and release between two frames: seen once by the next frame; a held key stays down.
   void Tap(int vk);
   // Releases every key and forgets recorded presses.
   void ReleaseAll();
   // Queues a native event for PeekMessageA.
   void PushEvent(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
-  DWORD now = 0;                        // what Milliseconds returns when no reading is scripted
-  std::deque<DWORD> readings;           // scripted clock readings, consumed one per call first
-  bool failCreate = false;              // CreateNativeWindow fails
-  WindowBackend* windows = nullptr;     // makes the native windows when set (observed)
-  std::function<void()> onPoll;         // runs at the start of every PollEvent (one per loop pass)
-  std::function<void()> onMessageBox;   // runs inside every message box, as during a modal wait
-  std::function<void(int)> onKeyQuery;  // runs at every key query with its virtual-key code
+  DWORD now = 0;                       // what Milliseconds returns when no reading is scripted
+  std::deque<DWORD> readings;          // scripted clock readings, consumed one per call first
+  bool failCreate = false;             // CreateNativeWindow fails
+  WindowBackend* windows = nullptr;    // makes the native windows when set (observed)
+  std::function<void()> onPoll;        // runs at the start of every PollEvent (one per loop pass)
+  std::function<void()> onMessageBox;  // runs inside every message box, as during a modal wait
+  std::function<void()> onKeyEvents;   // runs whenever the layer takes the key events (a frame)
   int windowsCreated = 0;
   int windowsShown = 0;
   int windowsDestroyed = 0;
 
  private:
   std::set<int> down_;
-  std::set<int> pressed_;
+  KeyEventQueue keyEvents_;
   std::deque<NativeEvent> events_;
   int nativeToken_ = 0;
 };

@@ -1,6 +1,6 @@
 // The SDL2 backend on a real X display (Xvfb): a hidden window that shows, real key events from
-// xdotool through GetAsyncKeyState, the window manager's close request, the timer and message
-// boxes.
+// xdotool into the keys' snapshot per frame, the window manager's close request, the timer and
+// message boxes.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -114,6 +114,20 @@ class SdlBackend : public ::testing::Test {
     })) << "the shown window never got the keyboard focus";
   }
 
+  // Takes SDL's queued events (the event watch has seen them) until a key-up arrives; false when
+  // none comes. The keys' next snapshot then takes in everything up to that release at once.
+  static bool WaitForKeyUp() {
+    return WaitFor([] {
+      SDL_PumpEvents();
+      SDL_Event event{};
+      while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_KEYDOWN, SDL_KEYUP) == 1) {
+        if (event.type == SDL_KEYUP)
+          return true;
+      }
+      return false;
+    });
+  }
+
   // Takes messages until one with `message` and `wParam` arrives; false when none comes.
   bool WaitForMessage(UINT message, WPARAM wParam) {
     return WaitFor([&] {
@@ -180,47 +194,43 @@ TEST_F(SdlBackend, HeldKeyIsDownUntilReleased) {
   for (const RealKey& key : kRealKeys) {
     SCOPED_TRACE(key.xname);
     ASSERT_TRUE(Xdotool(std::string("keydown ") + key.xname));
-    ASSERT_TRUE(WaitForMessage(WM_KEYDOWN, WPARAM(key.vk)));
-    EXPECT_EQ(GetAsyncKeyState(key.vk), SHORT(0x8001));
-    EXPECT_EQ(GetAsyncKeyState(key.vk), SHORT(0x8000));
+    ASSERT_TRUE(WaitFor([&] { return PollKeys().Down(key.vk); }));
+    EXPECT_TRUE(CurrentKeys().Pressed(key.vk)) << "the frame that sees it down sees the press";
+    EXPECT_TRUE(PollKeys().Down(key.vk));
+    EXPECT_FALSE(CurrentKeys().Pressed(key.vk)) << "one press, seen by one frame";
     ASSERT_TRUE(Xdotool(std::string("keyup ") + key.xname));
-    ASSERT_TRUE(WaitForMessage(WM_KEYUP, WPARAM(key.vk)));
-    EXPECT_EQ(GetAsyncKeyState(key.vk), 0);
+    ASSERT_TRUE(WaitFor([&] { return !PollKeys().Down(key.vk); }));
+    EXPECT_FALSE(CurrentKeys().Active(key.vk));
   }
 }
 
-TEST_F(SdlBackend, TapBetweenTwoQueriesIsSeenOnce) {
+TEST_F(SdlBackend, TapBetweenTwoFramesIsSeenOnce) {
   Show();
   for (const RealKey& key : kRealKeys) {
     SCOPED_TRACE(key.xname);
-    EXPECT_EQ(GetAsyncKeyState(key.vk), 0);
+    EXPECT_FALSE(PollKeys().Active(key.vk));
     ASSERT_TRUE(Xdotool(std::string("key ") + key.xname));
-    ASSERT_TRUE(WaitForMessage(WM_KEYUP, WPARAM(key.vk)));
-    EXPECT_EQ(GetAsyncKeyState(key.vk), 0x0001);
-    EXPECT_EQ(GetAsyncKeyState(key.vk), 0);
+    ASSERT_TRUE(WaitForKeyUp());
+    const KeySnapshot& keys = PollKeys();
+    EXPECT_TRUE(keys.Pressed(key.vk));
+    EXPECT_FALSE(keys.Down(key.vk));
+    EXPECT_FALSE(PollKeys().Active(key.vk));
   }
 }
 
-TEST_F(SdlBackend, QueryBetweenPollsSeesTheCurrentKeyState) {
-  Show();
-  // No PeekMessageA here: the query alone must take in what the display sent.
-  ASSERT_TRUE(Xdotool("keydown KP_Subtract"));
-  EXPECT_TRUE(WaitFor([] { return GetAsyncKeyState(VK_SUBTRACT) != 0; }));
-  ASSERT_TRUE(Xdotool("keyup KP_Subtract"));
-  EXPECT_TRUE(WaitFor([] { return (GetAsyncKeyState(VK_SUBTRACT) & 0x8000) == 0; }));
-  EXPECT_EQ(GetAsyncKeyState(VK_SUBTRACT), 0);
-}
-
-TEST_F(SdlBackend, UnmappedKeysGiveNoMessageAndNoState) {
+TEST_F(SdlBackend, UnmappedKeysGiveNoMessageAndNoKey) {
   Show();
   ASSERT_TRUE(Xdotool("key q a"));
+  // Both releases in SDL's queue, then one frame takes both keys in.
+  ASSERT_TRUE(WaitForKeyUp());
+  ASSERT_TRUE(WaitForKeyUp());
+  const KeySnapshot& keys = PollKeys();
+  EXPECT_TRUE(keys.Pressed(kKeyA));
+  EXPECT_FALSE(keys.Active('Q'));
+  EXPECT_FALSE(keys.Active(0));
+  EXPECT_FALSE(keys.Active(0xFF));
   MSG msg{};
-  ASSERT_TRUE(WaitFor([&] { return PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE) != FALSE; }));
-  EXPECT_EQ(msg.message, WM_KEYDOWN);
-  EXPECT_EQ(msg.wParam, WPARAM(kKeyA));
-  EXPECT_EQ(GetAsyncKeyState('Q'), 0);
-  EXPECT_EQ(GetAsyncKeyState(0), 0);
-  EXPECT_EQ(GetAsyncKeyState(0xFF), 0);
+  EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) << "a message " << msg.message;
 }
 
 // Hands SDL a key event as the display would: through the event watch into the queue.
@@ -234,28 +244,39 @@ void PushKey(Uint32 type, SDL_Keycode keycode, SDL_Scancode scancode, Uint8 repe
   ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
 }
 
-TEST_F(SdlBackend, APressIsKeptWhenItsRepeatArrivesBeforeTheQuery) {
-  // Both in one frame: the press, then the key's own repeat before the frame asks.
+TEST_F(SdlBackend, APressIsKeptWhenItsRepeatArrivesBeforeTheFrame) {
+  // Both in one frame: the press, then the key's own repeat before the frame takes the keys.
   PushKey(SDL_KEYDOWN, SDLK_p, SDL_SCANCODE_P);
   PushKey(SDL_KEYDOWN, SDLK_p, SDL_SCANCODE_P, 1);
-  EXPECT_EQ(GetAsyncKeyState(kKeyP) & 0x0001, 0x0001);
-  EXPECT_EQ(GetAsyncKeyState(kKeyP) & 0x0001, 0) << "one press, taken once";
-  EXPECT_TRUE(WaitForMessage(WM_KEYDOWN, WPARAM(kKeyP)));
+  EXPECT_TRUE(PollKeys().Pressed(kKeyP));
+  PushKey(SDL_KEYDOWN, SDLK_p, SDL_SCANCODE_P, 1);
+  EXPECT_FALSE(PollKeys().Pressed(kKeyP)) << "one press, taken once";
+  EXPECT_TRUE(CurrentKeys().Down(kKeyP));
   PushKey(SDL_KEYUP, SDLK_p, SDL_SCANCODE_P);
+  EXPECT_FALSE(PollKeys().Active(kKeyP));
+  MSG msg{};
+  EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) << "a message " << msg.message;
 }
 
 TEST_F(SdlBackend, LettersGoByTheirLabelOnAFrenchLayout) {
   // AZERTY: the key that says A sits where US has Q, and Q where US has A.
   PushKey(SDL_KEYDOWN, SDLK_q, SDL_SCANCODE_A);
-  EXPECT_EQ(GetAsyncKeyState(kKeyA), 0) << "the key labelled Q pressed A";
-  MSG msg{};
-  EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) << "a message for Q: " << msg.wParam;
+  EXPECT_FALSE(PollKeys().Active(kKeyA)) << "the key labelled Q pressed A";
   PushKey(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_Q);
-  EXPECT_EQ(GetAsyncKeyState(kKeyA) & 0x0001, 0x0001);
-  EXPECT_TRUE(WaitForMessage(WM_KEYDOWN, WPARAM(kKeyA)));
-  EXPECT_EQ(GetAsyncKeyState('Q'), 0);
-  PushKey(SDL_KEYUP, SDLK_a, SDL_SCANCODE_Q);
+  EXPECT_TRUE(PollKeys().Pressed(kKeyA));
+  EXPECT_FALSE(CurrentKeys().Active('Q'));
   PushKey(SDL_KEYUP, SDLK_q, SDL_SCANCODE_A);
+  EXPECT_TRUE(PollKeys().Down(kKeyA)) << "Q came up, A is still held";
+  PushKey(SDL_KEYUP, SDLK_a, SDL_SCANCODE_Q);
+  EXPECT_FALSE(PollKeys().Active(kKeyA));
+}
+
+TEST_F(SdlBackend, AKeyComesUpAsItWentDownWhateverTheLayoutSaysMeanwhile) {
+  // Down as A on a French layout; by the time it comes up its place says Q.
+  PushKey(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_Q);
+  EXPECT_TRUE(PollKeys().Down(kKeyA));
+  PushKey(SDL_KEYUP, SDLK_q, SDL_SCANCODE_Q);
+  EXPECT_FALSE(PollKeys().Active(kKeyA));
 }
 
 TEST_F(SdlBackend, OnARealFrenchLayoutTheKeyThatTypesAIsAAndItsPlaceIsNot) {
@@ -280,37 +301,40 @@ TEST_F(SdlBackend, OnARealFrenchLayoutTheKeyThatTypesAIsAAndItsPlaceIsNot) {
   if (french) {
     // xdotool presses the key that types a: where US has Q.
     ASSERT_TRUE(Xdotool("keydown a"));
-    EXPECT_TRUE(WaitForMessage(WM_KEYDOWN, WPARAM(kKeyA)));
-    EXPECT_EQ(GetAsyncKeyState(kKeyA), SHORT(0x8001));
+    EXPECT_TRUE(WaitFor([] { return PollKeys().Down(kKeyA); }));
+    EXPECT_TRUE(CurrentKeys().Pressed(kKeyA));
     ASSERT_TRUE(Xdotool("keyup a"));
-    EXPECT_TRUE(WaitFor([] { return GetAsyncKeyState(kKeyA) == 0; }));
+    EXPECT_TRUE(WaitFor([] { return !PollKeys().Active(kKeyA); }));
     // The key where US has A types q here: nothing comes of it before the Escape after it.
     ASSERT_TRUE(Xdotool("key q Escape"));
-    int pressesOfA = 0;
+    int framesWithA = 0;
     EXPECT_TRUE(WaitFor([&] {
-      MSG msg{};
-      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        pressesOfA += msg.message == WM_KEYDOWN && msg.wParam == WPARAM(kKeyA) ? 1 : 0;
-        if (msg.message == WM_KEYDOWN && msg.wParam == WPARAM(VK_ESCAPE))
-          return true;
-      }
-      return false;
+      const KeySnapshot& keys = PollKeys();
+      framesWithA += keys.Active(kKeyA) ? 1 : 0;
+      return keys.Pressed(VK_ESCAPE);
     }));
-    EXPECT_EQ(pressesOfA, 0);
-    EXPECT_EQ(GetAsyncKeyState(kKeyA), 0);
+    EXPECT_EQ(framesWithA, 0);
   }
   ASSERT_TRUE(french) << "SDL never saw the French layout";
 }
 
 TEST_F(SdlBackend, TheMainPlusAndMinusActAsTheNumpadsOnlyWhenAskedFor) {
   PushKey(SDL_KEYDOWN, SDLK_MINUS, SDL_SCANCODE_MINUS);
-  EXPECT_EQ(GetAsyncKeyState(VK_SUBTRACT), 0);
+  EXPECT_FALSE(PollKeys().Active(VK_SUBTRACT));
+  PushKey(SDL_KEYUP, SDLK_MINUS, SDL_SCANCODE_MINUS);
   backend->SetMainPlusMinus(true);
   PushKey(SDL_KEYDOWN, SDLK_EQUALS, SDL_SCANCODE_EQUALS);
   PushKey(SDL_KEYDOWN, SDLK_MINUS, SDL_SCANCODE_MINUS);
-  EXPECT_EQ(GetAsyncKeyState(VK_ADD) & 0x0001, 0x0001);
-  EXPECT_EQ(GetAsyncKeyState(VK_SUBTRACT) & 0x0001, 0x0001);
-  EXPECT_TRUE(WaitForMessage(WM_KEYDOWN, WPARAM(VK_ADD)));
+  EXPECT_TRUE(PollKeys().Pressed(VK_ADD));
+  EXPECT_TRUE(CurrentKeys().Pressed(VK_SUBTRACT));
+  // The numpad's + held as well: + is up only once both keys are.
+  PushKey(SDL_KEYDOWN, SDLK_KP_PLUS, SDL_SCANCODE_KP_PLUS);
+  PushKey(SDL_KEYUP, SDLK_EQUALS, SDL_SCANCODE_EQUALS);
+  EXPECT_TRUE(PollKeys().Down(VK_ADD));
+  PushKey(SDL_KEYUP, SDLK_KP_PLUS, SDL_SCANCODE_KP_PLUS);
+  PushKey(SDL_KEYUP, SDLK_MINUS, SDL_SCANCODE_MINUS);
+  EXPECT_FALSE(PollKeys().Active(VK_ADD));
+  EXPECT_FALSE(CurrentKeys().Active(VK_SUBTRACT));
 }
 
 TEST_F(SdlBackend, WindowManagerCloseArrivesAsCloseAndDefaultHandlingDestroys) {

@@ -1,7 +1,10 @@
 // The platform-neutral window layer driven through the scripted backend: queue order and the quit
-// request, close and destroy, dispatch, classes, the polled keyboard, the timer and message boxes.
+// request, close and destroy, dispatch, classes, the keys' snapshot per frame and the queue of key
+// events behind it, the timer and message boxes.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -67,15 +70,18 @@ class WindowLayer : public ::testing::Test {
   MSG last{};
 };
 
+// A message of the program's own, which the layer passes on as it is.
+constexpr UINT kOwnMessage = 0x0400;
+
 TEST_F(WindowLayer, NativeEventsComeFirstThenOneQuitWithItsCode) {
-  fake->PushEvent(WM_KEYDOWN, kKeyA);
-  fake->PushEvent(WM_KEYUP, kKeyA);
-  EXPECT_EQ(Peek(), "256:65");
+  fake->PushEvent(kOwnMessage, 1);
+  fake->PushEvent(kOwnMessage, 2);
+  EXPECT_EQ(Peek(), "1024:1");
   EXPECT_EQ(last.hwnd, hwnd);
   PostQuitMessage(1);
   // Step by step: what is queued comes first, an event arriving meanwhile too, then WM_QUIT once.
   const std::vector<std::pair<bool, std::string>> steps = {
-      {false, "257:65"}, {true, "16:0"}, {false, "18:1"}, {false, "none"}, {false, "none"}};
+      {false, "1024:2"}, {true, "16:0"}, {false, "18:1"}, {false, "none"}, {false, "none"}};
   for (std::size_t i = 0; i < steps.size(); ++i) {
     if (steps[i].first)
       fake->PushEvent(WM_CLOSE);
@@ -163,34 +169,123 @@ TEST_F(WindowLayer, CreateNeedsARegisteredClassAndANativeWindow) {
   EXPECT_EQ(fake->windowsCreated, 1);
 }
 
-TEST_F(WindowLayer, AsyncKeyStateHighBitWhileDownLowBitOncePerPress) {
-  enum class Act { None, Press, Release, Tap };
+TEST_F(WindowLayer, SnapshotHasAKeyDownWhileHeldAndPressedOncePerPress) {
+  enum class Act { None, Press, Release, Tap, ReleaseAndPressAgain };
   struct Step {
     Act act;
-    SHORT expected;
+    bool down;
+    bool pressed;
   };
-  // One query per step, as one frame would make.
+  // One snapshot per step, as one frame takes it.
   const std::vector<Step> steps = {
-      {Act::None, 0},
-      {Act::Press, SHORT(0x8001)},
-      {Act::None, SHORT(0x8000)},
-      {Act::None, SHORT(0x8000)},
-      {Act::Release, 0},
-      {Act::Tap, 0x0001},
-      {Act::None, 0},
-      {Act::Tap, 0x0001},
-      {Act::Press, SHORT(0x8001)},
+      {Act::None, false, false},
+      {Act::Press, true, true},
+      {Act::None, true, false},
+      {Act::None, true, false},
+      {Act::ReleaseAndPressAgain, true, true},
+      {Act::Release, false, false},
+      {Act::Tap, false, true},
+      {Act::None, false, false},
+      {Act::Tap, false, true},
+      {Act::Press, true, true},
   };
   for (std::size_t i = 0; i < steps.size(); ++i) {
     if (steps[i].act == Act::Press)
       fake->SetKey(VK_ADD, true);
-    if (steps[i].act == Act::Release)
+    if (steps[i].act == Act::Release || steps[i].act == Act::ReleaseAndPressAgain)
       fake->SetKey(VK_ADD, false);
+    if (steps[i].act == Act::ReleaseAndPressAgain)
+      fake->SetKey(VK_ADD, true);
     if (steps[i].act == Act::Tap)
       fake->Tap(VK_ADD);
-    EXPECT_EQ(GetAsyncKeyState(VK_ADD), steps[i].expected) << "step " << i;
-    EXPECT_EQ(GetAsyncKeyState(VK_SUBTRACT), 0) << "step " << i;
+    const KeySnapshot& keys = PollKeys();
+    EXPECT_EQ(keys.Down(VK_ADD), steps[i].down) << "step " << i;
+    EXPECT_EQ(keys.Pressed(VK_ADD), steps[i].pressed) << "step " << i;
+    EXPECT_EQ(&CurrentKeys(), &keys) << "step " << i;
+    EXPECT_FALSE(keys.Active(VK_SUBTRACT)) << "step " << i;
   }
+}
+
+TEST_F(WindowLayer, KeysReadBetweenTwoPollsStayAsTheFrameSawThem) {
+  fake->SetKey(kKeyA, true);
+  PollKeys();
+  fake->SetKey(kKeyA, false);
+  fake->Tap(kKeyB);
+  EXPECT_TRUE(CurrentKeys().Down(kKeyA));
+  EXPECT_FALSE(CurrentKeys().Active(kKeyB));
+  PollKeys();
+  EXPECT_FALSE(CurrentKeys().Down(kKeyA));
+  EXPECT_TRUE(CurrentKeys().Pressed(kKeyB));
+}
+
+TEST_F(WindowLayer, ANewBackendStartsWithEveryKeyUp) {
+  fake->SetKey(kKeyA, true);
+  PollKeys();
+  fake::FakeWindow other;
+  SetWindowBackend(&other);
+  EXPECT_FALSE(CurrentKeys().Active(kKeyA));
+  EXPECT_FALSE(PollKeys().Active(kKeyA));
+  SetWindowBackend(&*fake);
+}
+
+// The snapshot of `events` applied one by one, and the one from a queue that took them all
+// between two frames, each after the same frame before.
+struct TwoSnapshots {
+  KeySnapshot direct;
+  KeySnapshot queued;
+};
+
+TwoSnapshots Snapshots(const std::vector<KeyEvent>& before, const std::vector<KeyEvent>& events) {
+  KeyState direct;
+  KeyState queued;
+  direct.Apply(before);
+  queued.Apply(before);
+  direct.Snapshot();
+  queued.Snapshot();
+  direct.Apply(events);
+  KeyEventQueue queue;
+  for (const KeyEvent& event : events)
+    queue.Push(event);
+  queued.Apply(queue.Take());
+  return {direct.Snapshot(), queued.Snapshot()};
+}
+
+TEST(KeyEventQueue, MoreEventsThanItHoldsGiveTheSameSnapshot) {
+  // Thousands of presses and releases of several keys between two frames, ending each way.
+  const std::vector<int> keys = {kKeyA, kKeyP, VK_ADD, VK_ESCAPE, 0, 255};
+  for (const bool endDown : {false, true}) {
+    std::vector<KeyEvent> events;
+    for (int round = 0; round < 2000; ++round) {
+      for (int key : keys)
+        events.push_back(KeyEvent{static_cast<std::uint8_t>(key), round % 2 == 0});
+    }
+    events.push_back(KeyEvent{kKeyA, endDown});
+    // R only comes up (held from the frame before); N never comes.
+    events.push_back(KeyEvent{kKeyR, false});
+    const std::vector<KeyEvent> before = {{kKeyR, true}, {kKeyN, false}};
+    const TwoSnapshots s = Snapshots(before, events);
+    for (int key : {kKeyA, kKeyP, VK_ADD, VK_ESCAPE, 0, 255, kKeyR, kKeyN}) {
+      EXPECT_EQ(s.queued.Down(key), s.direct.Down(key)) << key << " end down " << endDown;
+      EXPECT_EQ(s.queued.Pressed(key), s.direct.Pressed(key)) << key << " end down " << endDown;
+    }
+    EXPECT_EQ(s.queued.Down(kKeyA), endDown);
+    EXPECT_TRUE(s.queued.Pressed(kKeyA));
+    EXPECT_FALSE(s.queued.Active(kKeyR));
+    EXPECT_FALSE(s.queued.Active(kKeyN));
+  }
+}
+
+TEST(KeyEventQueue, ATakeHandsOutEachEventOnce) {
+  KeyEventQueue queue;
+  queue.Push(KeyEvent{kKeyA, true});
+  queue.Push(KeyEvent{kKeyA, false});
+  EXPECT_EQ(queue.Take().size(), 2u);
+  EXPECT_EQ(queue.Take().size(), 0u);
+  queue.Push(KeyEvent{kKeyB, true});
+  const std::span<const KeyEvent> taken = queue.Take();
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_EQ(taken[0].key, kKeyB);
+  EXPECT_TRUE(taken[0].down);
 }
 
 TEST_F(WindowLayer, ElapsedTimeSurvivesTheWrap) {

@@ -80,17 +80,4 @@ int VirtualKeyAt(std::size_t index) {
   return index < kKeys ? kTable[index].vk : 0;
 }
 
-bool DownAt(std::size_t index, const Uint8* state, bool mainPlusMinus) {
-  if (index >= kKeys || !Takes(kTable[index], mainPlusMinus))
-    return false;
-  const Key& key = kTable[index];
-  if (key.match == Match::place)
-    return state[key.place] != 0;
-  const SDL_Scancode now = SDL_GetScancodeFromKey(key.keycode);
-  if (now != SDL_SCANCODE_UNKNOWN && state[now] != 0)
-    return true;
-  return key.place != SDL_SCANCODE_UNKNOWN && state[key.place] != 0 &&
-         OtherScript(SDL_GetKeyFromScancode(key.place));
-}
-
 }  // namespace key_labels

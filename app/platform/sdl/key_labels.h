@@ -27,8 +27,4 @@ std::size_t IndexOf(SDL_Keycode keycode, SDL_Scancode scancode, bool mainPlusMin
 // The virtual-key code of the table's key `index`.
 int VirtualKeyAt(std::size_t index);
 
-// Whether the table's key `index` is down in `state` (SDL's keyboard state by scancode), found
-// through the current layout; always false for an opt-in key without `mainPlusMinus`.
-bool DownAt(std::size_t index, const Uint8* state, bool mainPlusMinus);
-
 }  // namespace key_labels

@@ -34,20 +34,17 @@ void CatchEndSignalsOnce() {
 }
 
 // The message for an SDL event, if the program has one for it.
-std::optional<NativeEvent> Translate(const SDL_Event& event, bool mainPlusMinus) {
+std::optional<NativeEvent> Translate(const SDL_Event& event) {
   if (event.type == SDL_QUIT)
     return NativeEvent{WM_CLOSE, 0, 0};
-  if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) {
+  if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)
     return NativeEvent{WM_CLOSE, 0, 0};
-  }
-  if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP)
-    return std::nullopt;
-  const int vk =
-      key_labels::VirtualKey(event.key.keysym.sym, event.key.keysym.scancode, mainPlusMinus);
-  if (vk == 0)
-    return std::nullopt;
-  const UINT message = event.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP;
-  return NativeEvent{message, static_cast<WPARAM>(vk), 0};
+  return std::nullopt;
+}
+
+// The program's code (keys.h) of the key table's key `index`.
+std::uint8_t KeyCodeAt(std::size_t index) {
+  return static_cast<std::uint8_t>(key_labels::VirtualKeyAt(index));
 }
 
 }  // namespace
@@ -72,7 +69,7 @@ SdlWindowBackend::SdlWindowBackend() {
     std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
   StartVideo();
   if (base_)
-    SDL_AddEventWatch(&SdlWindowBackend::RecordPress, this);
+    SDL_AddEventWatch(&SdlWindowBackend::RecordKey, this);
 }
 
 void SdlWindowBackend::StartVideo() {
@@ -83,22 +80,51 @@ void SdlWindowBackend::StartVideo() {
 
 SdlWindowBackend::~SdlWindowBackend() {
   if (base_)
-    SDL_DelEventWatch(&SdlWindowBackend::RecordPress, this);
+    SDL_DelEventWatch(&SdlWindowBackend::RecordKey, this);
   if (video_)
     sdl_video::Close();
   if (base_)
     SDL_QuitSubSystem(kBaseFlags);
 }
 
-int SdlWindowBackend::RecordPress(void* self, SDL_Event* event) {
-  if (event->type != SDL_KEYDOWN || event->key.repeat != 0)
+int SdlWindowBackend::RecordKey(void* self, SDL_Event* event) {
+  if (event->type != SDL_KEYDOWN && event->type != SDL_KEYUP)
     return 1;
   auto* backend = static_cast<SdlWindowBackend*>(self);
-  const std::size_t index = key_labels::IndexOf(event->key.keysym.sym, event->key.keysym.scancode,
-                                                backend->mainPlusMinus_);
-  if (index < backend->pressed_.size())
-    backend->pressed_[index] = true;
+  const SDL_Keysym& key = event->key.keysym;
+  // SDL never sends a key outside its table of places; a pushed one is not a key.
+  if (key.scancode < 0 || key.scancode >= SDL_NUM_SCANCODES)
+    return 1;
+  if (event->type == SDL_KEYUP) {
+    backend->Released(key.scancode);
+  } else if (event->key.repeat == 0) {
+    const std::size_t index = key_labels::IndexOf(key.sym, key.scancode, backend->mainPlusMinus_);
+    if (index < key_labels::kKeys)
+      backend->Pressed(key.scancode, index);
+  }
   return 1;
+}
+
+void SdlWindowBackend::Pressed(SDL_Scancode place, std::size_t index) {
+  // Down again without having come up (the layout changed meanwhile): it now holds the new key.
+  if (heldAs_[place] != 0)
+    Released(place);
+  heldAs_[place] = static_cast<std::uint8_t>(index + 1);
+  events_.Push(KeyEvent{KeyCodeAt(index), true});
+}
+
+void SdlWindowBackend::Released(SDL_Scancode place) {
+  const std::uint8_t held = heldAs_[place];
+  if (held == 0)
+    return;
+  heldAs_[place] = 0;
+  const std::uint8_t code = KeyCodeAt(held - 1u);
+  // Numpad + and the main + are one key to the program: it is up once both are.
+  for (const std::uint8_t other : heldAs_) {
+    if (other != 0 && KeyCodeAt(other - 1u) == code)
+      return;
+  }
+  events_.Push(KeyEvent{code, false});
 }
 
 void* SdlWindowBackend::CreateNativeWindow(const char* title, int x, int y, int width, int height) {
@@ -128,27 +154,14 @@ void SdlWindowBackend::DestroyNativeWindow(void* native) {
   SDL_DestroyWindow(static_cast<SDL_Window*>(native));
 }
 
-void SdlWindowBackend::PumpAtMostOncePerMillisecond() {
-  // Queries also come between two polls of the queue (Escape after a handled message, tests):
-  // pumping keeps the key state and the press latches as current as the display's input. A frame
-  // makes fifteen queries right after a poll; one pump per millisecond spares it a round trip
-  // each (measured: ~6 us per pump under Xvfb).
-  const Uint64 now = SDL_GetTicks64();
-  if (now == lastPump_)
-    return;
-  SDL_PumpEvents();
-  lastPump_ = now;
-}
-
 bool SdlWindowBackend::PollEvent(NativeEvent& out) {
   if (end_signals::TakeRequest() != 0) {
     out = NativeEvent{WM_CLOSE, 0, 0};
     return true;
   }
-  lastPump_ = SDL_GetTicks64();
   SDL_Event event{};
   while (SDL_PollEvent(&event) != 0) {
-    if (const auto message = Translate(event, mainPlusMinus_)) {
+    if (const auto message = Translate(event)) {
       out = *message;
       return true;
     }
@@ -156,27 +169,11 @@ bool SdlWindowBackend::PollEvent(NativeEvent& out) {
   return false;
 }
 
-bool SdlWindowBackend::KeyDown(int vk) {
-  if (vk == 0)
-    return false;
-  PumpAtMostOncePerMillisecond();
-  const Uint8* state = SDL_GetKeyboardState(nullptr);
-  for (std::size_t i = 0; i < key_labels::kKeys; ++i) {
-    if (key_labels::VirtualKeyAt(i) == vk && key_labels::DownAt(i, state, mainPlusMinus_))
-      return true;
-  }
-  return false;
-}
-
-bool SdlWindowBackend::TakeKeyPress(int vk) {
-  bool pressed = false;
-  for (std::size_t i = 0; i < key_labels::kKeys; ++i) {
-    if (vk == 0 || key_labels::VirtualKeyAt(i) != vk)
-      continue;
-    pressed = pressed || pressed_[i];
-    pressed_[i] = false;
-  }
-  return pressed;
+std::span<const KeyEvent> SdlWindowBackend::TakeKeyEvents() {
+  // The event watch queues the keys as the pump takes them in.
+  if (base_)
+    SDL_PumpEvents();
+  return events_.Take();
 }
 
 DWORD SdlWindowBackend::Milliseconds() {

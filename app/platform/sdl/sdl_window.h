@@ -1,6 +1,8 @@
-// The window backend on SDL2: native windows for the OpenGL drawing layer, window and key events as
-// messages, the polled keyboard, the millisecond clock and modal message boxes.
+// The window backend on SDL2: native windows for the OpenGL drawing layer, close requests as
+// messages, the program's keys as key events, the millisecond clock and modal message boxes.
 #pragma once
+
+#include <SDL_scancode.h>
 
 #include <array>
 #include <cstddef>
@@ -34,13 +36,11 @@ class SdlWindowBackend : public WindowBackend {
   void ShowNativeWindow(void* native) override;
   // Destroys the SDL_Window.
   void DestroyNativeWindow(void* native) override;
-  // Window close and quit requests and the signals that ask to end as WM_CLOSE, the program's keys
-  // (key_labels.h) as WM_KEYDOWN/WM_KEYUP; skips the rest.
+  // Window close and quit requests and the signals that ask to end as WM_CLOSE; skips the rest.
   bool PollEvent(NativeEvent& out) override;
-  // Whether the mapped key is down, after taking in the events the display has sent so far.
-  bool KeyDown(int vk) override;
-  // Whether the mapped key was pressed since the previous call; clears that record.
-  bool TakeKeyPress(int vk) override;
+  // Takes in the events the display has sent so far, and hands over the presses and releases of
+  // the program's keys (key_labels.h) among them and among those taken in before.
+  std::span<const KeyEvent> TakeKeyEvents() override;
   // SDL's millisecond ticks, wrapping at 32 bits.
   DWORD Milliseconds() override;
   // SDL's message box with an OK button that Return and Escape press too, shown by a process of
@@ -56,15 +56,19 @@ class SdlWindowBackend : public WindowBackend {
  private:
   // Starts SDL's video where it can show windows to the user; notes why not otherwise.
   void StartVideo();
-  // Takes in the display's events unless that was done within the current millisecond.
-  void PumpAtMostOncePerMillisecond();
-  // Event watch: latches a press as SDL takes in the key-down, whoever pumps the events.
-  static int RecordPress(void* self, SDL_Event* event);
+  // Event watch: queues a key event as SDL takes in the key, whoever pumps the events.
+  static int RecordKey(void* self, SDL_Event* event);
+  // A physical key went down as the table's key `index`.
+  void Pressed(SDL_Scancode place, std::size_t index);
+  // A physical key came up; its program key is released once no other key holds it down.
+  void Released(SDL_Scancode place);
 
   bool base_ = false;           // timer and events started
   bool video_ = false;          // video started on a driver the user can see
   std::string videoError_;      // why video did not start
-  std::uint64_t lastPump_ = 0;  // SDL ticks at the latest pump of events
   bool mainPlusMinus_ = false;  // the main keyboard's + and - count as the numpad's
-  std::array<bool, key_labels::kKeys> pressed_{};  // press latches, indexed like the key table
+  // Per physical key held down: 1 + the index in the key table it went down as, 0 when up. Its
+  // release goes by this, not by the layout at that time.
+  std::array<std::uint8_t, SDL_NUM_SCANCODES> heldAs_{};
+  KeyEventQueue events_;  // not yet taken
 };
