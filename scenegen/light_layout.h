@@ -4,9 +4,9 @@
 
 #include <array>
 
-#include "tools/assetgen/paint.h"
+#include "scenegen/paint.h"
 
-namespace assetgen {
+namespace scenegen {
 
 // Size of every light texture in pixels.
 inline constexpr int kLightTextureWidth = 256;
@@ -46,4 +46,4 @@ inline constexpr SignalShape kPedShape{
 // Lens bezel: the dark ring around each lens is this much wider than the lens.
 inline constexpr double kBezelWidth = 0.03;
 
-}  // namespace assetgen
+}  // namespace scenegen

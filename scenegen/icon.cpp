@@ -1,16 +1,16 @@
 // The icon: the traffic light's head front, all lamps lit, standing upright in the middle of a
 // transparent square, its corners rounded; supersampled so that its outline is smooth.
-#include "tools/assetgen/icon.h"
+#include "scenegen/icon.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 
-#include "tools/assetgen/light_layout.h"
-#include "tools/assetgen/light_textures.h"
-#include "tools/assetgen/paint.h"
+#include "scenegen/light_layout.h"
+#include "scenegen/light_textures.h"
+#include "scenegen/paint.h"
 
-namespace assetgen {
+namespace scenegen {
 namespace {
 
 constexpr int kSamples = 4;
@@ -75,4 +75,4 @@ bool BuildIcons(std::vector<Asset>& icons, std::string& error) {
   return true;
 }
 
-}  // namespace assetgen
+}  // namespace scenegen

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "tools/assetgen/mesh.h"
+#include "scenegen/mesh.h"
 
-namespace assetgen {
+namespace scenegen {
 
 // The complete text of a .x file holding `mesh` as one Mesh object called `name`, with per-vertex
 // normals and texture coordinates and a material list of white materials, one for each subset up to
@@ -15,4 +15,4 @@ namespace assetgen {
 // give equal bytes.
 std::string FormatXFile(const MeshData& mesh, std::string_view name, std::string_view comment);
 
-}  // namespace assetgen
+}  // namespace scenegen

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "tools/assetgen/assetgen.h"
-#include "tools/assetgen/png.h"
+#include "scenegen/assetgen.h"
+#include "scenegen/png.h"
 
-namespace assetgen {
+namespace scenegen {
 
 // The square sizes, in pixels, the icon is made in.
 inline constexpr std::array<int, 6> kIconSizes{16, 32, 48, 64, 128, 256};
@@ -20,4 +20,4 @@ RgbaPicture RenderIcon(int size);
 // Returns false with a reason in `error` when an encoding fails.
 bool BuildIcons(std::vector<Asset>& icons, std::string& error);
 
-}  // namespace assetgen
+}  // namespace scenegen

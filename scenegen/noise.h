@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace assetgen {
+namespace scenegen {
 
 // Mixes the lattice point (ix, iy) and a stream `seed` into a well-distributed 32-bit hash.
 std::uint32_t HashPoint(std::int64_t ix, std::int64_t iy, std::uint32_t seed);
@@ -21,4 +21,4 @@ double ValueNoise(double x, double y, std::uint32_t seed);
 // Sum of `octaves` layers of value noise, each twice as fine and half as strong; result in [0, 1).
 double FractalNoise(double x, double y, std::uint32_t seed, int octaves);
 
-}  // namespace assetgen
+}  // namespace scenegen

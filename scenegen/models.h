@@ -1,9 +1,9 @@
 // The meshes of the scene: the street, the traffic light, the pedestrian light and the road users.
 #pragma once
 
-#include "tools/assetgen/mesh.h"
+#include "scenegen/mesh.h"
 
-namespace assetgen {
+namespace scenegen {
 
 // A flat ground grid at y = 0 in mesh units (scene / 4), normals up, texture over the whole grid.
 MeshData BuildStreetMesh();
@@ -24,4 +24,4 @@ MeshData BuildCarMesh();
 // skin.
 MeshData BuildPedestrianMesh();
 
-}  // namespace assetgen
+}  // namespace scenegen

@@ -1,8 +1,8 @@
 // The signal meshes: foot, pole, head and one visor above each lamp, all boxes.
-#include "tools/assetgen/light_layout.h"
-#include "tools/assetgen/models.h"
+#include "scenegen/light_layout.h"
+#include "scenegen/models.h"
 
-namespace assetgen {
+namespace scenegen {
 namespace {
 
 MeshData BuildSignal(const SignalShape& s) {
@@ -37,4 +37,4 @@ MeshData BuildPedLightMesh() {
   return BuildSignal(kPedShape);
 }
 
-}  // namespace assetgen
+}  // namespace scenegen

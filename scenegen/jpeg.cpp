@@ -1,11 +1,11 @@
 // TurboJPEG wrapper: one compressor per call, its output buffer freed by TurboJPEG itself.
-#include "tools/assetgen/jpeg.h"
+#include "scenegen/jpeg.h"
 
 #include <turbojpeg.h>
 
 #include <memory>
 
-namespace assetgen {
+namespace scenegen {
 namespace {
 
 struct CompressorCloser {
@@ -39,4 +39,4 @@ bool EncodeJpeg(const Picture& picture, int quality, Chroma chroma, std::string&
   return true;
 }
 
-}  // namespace assetgen
+}  // namespace scenegen

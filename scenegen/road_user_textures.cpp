@@ -1,15 +1,15 @@
 // Car and pedestrian pictures. The scene's light reaches every lit face with the same strength,
 // so the shading a face needs is painted: tops lightest, sides darker, front and back darker
 // still; glass dark with a soft reflection; rubber, trim and grille near black.
-#include "tools/assetgen/road_user_textures.h"
+#include "scenegen/road_user_textures.h"
 
 #include <array>
 #include <cmath>
 #include <numbers>
 
-#include "tools/assetgen/road_user_skins.h"
+#include "scenegen/road_user_skins.h"
 
-namespace assetgen {
+namespace scenegen {
 namespace {
 
 constexpr int kSamples = 3;
@@ -271,4 +271,4 @@ Picture RenderPedestrianPicture() {
                        });
 }
 
-}  // namespace assetgen
+}  // namespace scenegen

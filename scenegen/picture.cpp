@@ -1,11 +1,11 @@
 // Supersampled rendering of a colour function into 8-bit RGB pixels.
-#include "tools/assetgen/picture.h"
+#include "scenegen/picture.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 
-namespace assetgen {
+namespace scenegen {
 namespace {
 
 std::uint8_t ToByte(double channel) {
@@ -41,4 +41,4 @@ Picture RenderPicture(int width, int height, int samples, const Shader& shade) {
   return picture;
 }
 
-}  // namespace assetgen
+}  // namespace scenegen

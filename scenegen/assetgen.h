@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace assetgen {
+namespace scenegen {
 
 // One generated file: its path relative to the output root (forward slashes) and its bytes.
 struct Asset {
@@ -25,4 +25,4 @@ bool WriteAssets(const std::filesystem::path& root, std::string& error);
 // Returns false with a reason in `error` on any failure.
 bool WriteIcons(const std::filesystem::path& root, std::string& error);
 
-}  // namespace assetgen
+}  // namespace scenegen

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "tools/assetgen/picture.h"
+#include "scenegen/picture.h"
 
-namespace assetgen {
+namespace scenegen {
 
 // Chroma resolution of an encoded JPEG.
 enum class Chroma { kFull, kHalf };
@@ -15,4 +15,4 @@ enum class Chroma { kFull, kHalf };
 bool EncodeJpeg(const Picture& picture, int quality, Chroma chroma, std::string& out,
                 std::string& error);
 
-}  // namespace assetgen
+}  // namespace scenegen

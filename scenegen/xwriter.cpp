@@ -1,12 +1,12 @@
 // Text .x output: fixed six-decimal numbers, one list element per line.
-#include "tools/assetgen/xwriter.h"
+#include "scenegen/xwriter.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
-namespace assetgen {
+namespace scenegen {
 namespace {
 
 // Six decimals; values that print as zero are written without a sign.
@@ -103,4 +103,4 @@ std::string FormatXFile(const MeshData& mesh, std::string_view name, std::string
   return out;
 }
 
-}  // namespace assetgen
+}  // namespace scenegen

@@ -1,16 +1,16 @@
 // Signal head pictures: a dark housing, lenses with bezels, bright lit lamps with a faint halo on
 // the housing, dim unlit lamps with a glass sheen, and the plain swatches for the rest of the
 // model.
-#include "tools/assetgen/light_textures.h"
+#include "scenegen/light_textures.h"
 
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <numbers>
 
-#include "tools/assetgen/light_layout.h"
+#include "scenegen/light_layout.h"
 
-namespace assetgen {
+namespace scenegen {
 namespace {
 
 constexpr int kSamples = 4;
@@ -179,4 +179,4 @@ Picture RenderPedLightPicture(bool red, bool green) {
   return RenderHead(MakeHead(kPedShape, true, {kRed, kGreen, kGreen}, {red, green, false}));
 }
 
-}  // namespace assetgen
+}  // namespace scenegen

@@ -6,9 +6,9 @@
 #include <cstddef>
 
 #include "render/road_user_layout.h"
-#include "tools/assetgen/paint.h"
+#include "scenegen/paint.h"
 
-namespace assetgen {
+namespace scenegen {
 
 // A rectangle of a skin.
 struct SkinRect {
@@ -86,4 +86,4 @@ inline constexpr Vec2 PedestrianTextureUv(Vec2 skin) {
   return {skin.x / static_cast<double>(road_users::kPedestrianLooks), skin.y};
 }
 
-}  // namespace assetgen
+}  // namespace scenegen

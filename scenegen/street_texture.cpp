@@ -1,16 +1,16 @@
 // Street picture: asphalt with grain and wear, white markings (centre lines, stop lines, zebra
 // crossings), kerbs, paved sidewalks with tactile pads at the crossings, grass verges, manholes and
 // gullies. Every colour is a function of the scene position; the picture samples it per pixel.
-#include "tools/assetgen/street_texture.h"
+#include "scenegen/street_texture.h"
 
 #include <array>
 #include <cmath>
 #include <cstdint>
 
-#include "tools/assetgen/noise.h"
 #include "junction/street_layout.h"
+#include "scenegen/noise.h"
 
-namespace assetgen {
+namespace scenegen {
 
 using namespace street;  // the layout's names read as the picture's own
 namespace {
@@ -296,4 +296,4 @@ Picture RenderStreetPicture() {
                        [](double u, double v) { return GroundAt(ScenePoint(u, v)); });
 }
 
-}  // namespace assetgen
+}  // namespace scenegen

@@ -2,10 +2,10 @@
 // in a second subset; a pedestrian of blocks in mid-stride.
 #include <array>
 
-#include "tools/assetgen/models.h"
-#include "tools/assetgen/road_user_skins.h"
+#include "scenegen/models.h"
+#include "scenegen/road_user_skins.h"
 
-namespace assetgen {
+namespace scenegen {
 namespace {
 
 // Pictures are mapped this far inside their rectangles, so that filtering never reaches into
@@ -219,4 +219,4 @@ MeshData BuildPedestrianMesh() {
   return mesh;
 }
 
-}  // namespace assetgen
+}  // namespace scenegen

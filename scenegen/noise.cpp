@@ -1,9 +1,9 @@
 // Hash-based lattice noise: every value derives from integer hashing, so there is no hidden state.
-#include "tools/assetgen/noise.h"
+#include "scenegen/noise.h"
 
 #include <cmath>
 
-namespace assetgen {
+namespace scenegen {
 namespace {
 
 std::uint32_t Mix32(std::uint32_t x) {
@@ -66,4 +66,4 @@ double FractalNoise(double x, double y, std::uint32_t seed, int octaves) {
   return sum / total;
 }
 
-}  // namespace assetgen
+}  // namespace scenegen

@@ -5,9 +5,9 @@
 #include <functional>
 #include <vector>
 
-#include "tools/assetgen/paint.h"
+#include "scenegen/paint.h"
 
-namespace assetgen {
+namespace scenegen {
 
 // Pixels row by row from the top, three bytes (R, G, B) per pixel.
 struct Picture {
@@ -23,4 +23,4 @@ using Shader = std::function<Rgb(double u, double v)>;
 // evaluations of `shade` spread evenly over the pixel, which smooths hard shape edges.
 Picture RenderPicture(int width, int height, int samples, const Shader& shade);
 
-}  // namespace assetgen
+}  // namespace scenegen

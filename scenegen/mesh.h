@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/assetgen/paint.h"
+#include "scenegen/paint.h"
 
-namespace assetgen {
+namespace scenegen {
 
 // A point or direction in model space (left-handed, y up).
 struct Vec3 {
@@ -125,4 +125,4 @@ struct PrismEnd {
 void AddPrism(MeshData& mesh, const Prism& prism, Vec2 band, const PrismEnd& start,
               const PrismEnd& end);
 
-}  // namespace assetgen
+}  // namespace scenegen

@@ -1,9 +1,9 @@
 // The pictures of the two signal heads, one per lamp pattern.
 #pragma once
 
-#include "tools/assetgen/picture.h"
+#include "scenegen/picture.h"
 
-namespace assetgen {
+namespace scenegen {
 
 // The traffic light's texture with the given lamps lit (red at the top, green at the bottom).
 Picture RenderTrafficLightPicture(bool red, bool orange, bool green);
@@ -16,4 +16,4 @@ Picture RenderPedLightPicture(bool red, bool green);
 // top-left corner (kTrafficShape's head_width x head_height); the picture of the program's icon.
 Rgb TrafficHeadAllLit(Vec2 p);
 
-}  // namespace assetgen
+}  // namespace scenegen

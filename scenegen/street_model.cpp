@@ -1,10 +1,10 @@
 // The street mesh: one shared-vertex grid over the whole ground.
 #include <cstdint>
 
-#include "tools/assetgen/models.h"
 #include "junction/street_layout.h"
+#include "scenegen/models.h"
 
-namespace assetgen {
+namespace scenegen {
 
 using namespace street;  // the layout's names read as the picture's own
 namespace {
@@ -61,4 +61,4 @@ MeshData BuildStreetMesh() {
   return mesh;
 }
 
-}  // namespace assetgen
+}  // namespace scenegen

@@ -2,9 +2,9 @@
 // state, and the pedestrian texture with a skin per look.
 #pragma once
 
-#include "tools/assetgen/picture.h"
+#include "scenegen/picture.h"
 
-namespace assetgen {
+namespace scenegen {
 
 // Skins side by side, one per body colour; brake lights dark in the upper row, lit in the lower.
 Picture RenderCarPicture();
@@ -12,4 +12,4 @@ Picture RenderCarPicture();
 // Skins side by side, one per look: skin, hair, shirt, trousers and shoes.
 Picture RenderPedestrianPicture();
 
-}  // namespace assetgen
+}  // namespace scenegen

@@ -1,18 +1,18 @@
 // Generation of the scene's files: meshes as text, pictures as JPEG, in a fixed order.
-#include "tools/assetgen/assetgen.h"
+#include "scenegen/assetgen.h"
 
 #include <array>
 #include <fstream>
 
-#include "tools/assetgen/icon.h"
-#include "tools/assetgen/jpeg.h"
-#include "tools/assetgen/light_textures.h"
-#include "tools/assetgen/models.h"
-#include "tools/assetgen/road_user_textures.h"
-#include "tools/assetgen/street_texture.h"
-#include "tools/assetgen/xwriter.h"
+#include "scenegen/icon.h"
+#include "scenegen/jpeg.h"
+#include "scenegen/light_textures.h"
+#include "scenegen/models.h"
+#include "scenegen/road_user_textures.h"
+#include "scenegen/street_texture.h"
+#include "scenegen/xwriter.h"
 
-namespace assetgen {
+namespace scenegen {
 namespace {
 
 constexpr int kQuality = 90;
@@ -134,4 +134,4 @@ bool WriteIcons(const std::filesystem::path& root, std::string& error) {
   return BuildIcons(icons, error) && WriteAll(root, icons, error);
 }
 
-}  // namespace assetgen
+}  // namespace scenegen

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace assetgen {
+namespace scenegen {
 
 // Pixels row by row from the top, four bytes (R, G, B, A) per pixel, not premultiplied.
 struct RgbaPicture {
@@ -18,4 +18,4 @@ struct RgbaPicture {
 // gives the same bytes; returns false with a reason in `error` when zlib fails.
 bool EncodePng(const RgbaPicture& picture, std::string& out, std::string& error);
 
-}  // namespace assetgen
+}  // namespace scenegen

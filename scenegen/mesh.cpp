@@ -1,10 +1,10 @@
 // Quad and box construction for the generated meshes.
-#include "tools/assetgen/mesh.h"
+#include "scenegen/mesh.h"
 
 #include <cmath>
 #include <numbers>
 
-namespace assetgen {
+namespace scenegen {
 namespace {
 
 Vec3 Add(Vec3 a, Vec3 b) {
@@ -163,4 +163,4 @@ void AddPrism(MeshData& mesh, const Prism& p, Vec2 band, const PrismEnd& start,
   }
 }
 
-}  // namespace assetgen
+}  // namespace scenegen

@@ -1,12 +1,12 @@
 // PNG files: the signature, then IHDR, one IDAT with every row (filter type 0) deflated, and IEND.
-#include "tools/assetgen/png.h"
+#include "scenegen/png.h"
 
 #include <zlib.h>
 
 #include <array>
 #include <cstddef>
 
-namespace assetgen {
+namespace scenegen {
 namespace {
 
 void AppendBig32(std::string& out, std::uint32_t value) {
@@ -64,4 +64,4 @@ bool EncodePng(const RgbaPicture& picture, std::string& out, std::string& error)
   return true;
 }
 
-}  // namespace assetgen
+}  // namespace scenegen

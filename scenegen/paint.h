@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace assetgen {
+namespace scenegen {
 
 // A point or offset in a drawing's own units.
 struct Vec2 {
@@ -84,4 +84,4 @@ inline bool InRect(Vec2 p, double x0, double x1, double y0, double y1) {
   return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1;
 }
 
-}  // namespace assetgen
+}  // namespace scenegen
