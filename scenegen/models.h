@@ -1,12 +1,15 @@
 // The meshes of the scene: the street, the traffic light, the pedestrian light and the road users.
 #pragma once
 
+#include "junction/street_layout.h"
 #include "scenegen/mesh.h"
 
 namespace scenegen {
 
 // A flat ground grid at y = 0 in mesh units (scene / 4), normals up, texture over the whole grid.
 MeshData BuildStreetMesh();
+// The same grid with its texture laid through `map_x` and `map_z` (knots on grid lines).
+MeshData BuildGroundMesh(const street::AxisMap& map_x, const street::AxisMap& map_z);
 
 // A traffic light standing at the origin: pole, signal head facing -z with its picture on the
 // front, lamp visors; everything but the front takes the plain swatches of the texture.

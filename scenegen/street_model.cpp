@@ -16,10 +16,10 @@ double GridLine(int i) {
   return -kGroundHalf + kGridStep * i;
 }
 
-MeshVertex GridVertex(int ix, int iz) {
+MeshVertex GridVertex(int ix, int iz, const AxisMap& map_x, const AxisMap& map_z) {
   const double x = GridLine(ix);
   const double z = GridLine(iz);
-  const Vec2 uv{kStreetMapX.ToTexture(x), 1.0 - kStreetMapZ.ToTexture(z)};
+  const Vec2 uv{map_x.ToTexture(x), 1.0 - map_z.ToTexture(z)};
   return {{x / kStreetScale, 0.0, z / kStreetScale}, {0.0, 1.0, 0.0}, uv};
 }
 
@@ -46,11 +46,11 @@ void AddCell(MeshData& mesh, int ix, int iz) {
 
 }  // namespace
 
-MeshData BuildStreetMesh() {
+MeshData BuildGroundMesh(const AxisMap& map_x, const AxisMap& map_z) {
   MeshData mesh;
   for (int iz = 0; iz <= kCells; ++iz) {
     for (int ix = 0; ix <= kCells; ++ix) {
-      mesh.vertices.push_back(GridVertex(ix, iz));
+      mesh.vertices.push_back(GridVertex(ix, iz, map_x, map_z));
     }
   }
   for (int iz = 0; iz < kCells; ++iz) {
@@ -59,6 +59,10 @@ MeshData BuildStreetMesh() {
     }
   }
   return mesh;
+}
+
+MeshData BuildStreetMesh() {
+  return BuildGroundMesh(kStreetMapX, kStreetMapZ);
 }
 
 }  // namespace scenegen

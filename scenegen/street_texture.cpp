@@ -8,27 +8,17 @@
 #include <cstdint>
 
 #include "junction/street_layout.h"
+#include "scenegen/ground_materials.h"
 #include "scenegen/noise.h"
 
 namespace scenegen {
 
 using namespace street;  // the layout's names read as the picture's own
+using ground::kIron;
+using ground::kSlabSize;
 namespace {
 
 constexpr int kSamples = 3;
-
-constexpr Rgb kAsphalt{47, 48, 52};
-constexpr Rgb kPaint{222, 222, 214};
-constexpr Rgb kKerb{146, 146, 142};
-constexpr Rgb kSlab{104, 104, 100};
-constexpr Rgb kJoint{66, 66, 64};
-constexpr Rgb kEdging{118, 118, 114};
-constexpr Rgb kGrass{34, 58, 30};
-constexpr Rgb kTactile{196, 170, 78};
-constexpr Rgb kIron{38, 38, 40};
-
-constexpr double kSlabSize = 0.75;
-constexpr double kJointWidth = 0.03;
 
 constexpr std::array<Vec2, 5> kManholes{
     {{2.4, -16.5}, {-2.6, 15.5}, {15.5, -2.6}, {-16.0, 2.4}, {-2.5, -34.0}}};
@@ -137,13 +127,6 @@ bool InCentreLine(Vec2 p) {
   return false;
 }
 
-double AsphaltGrain(Vec2 p) {
-  const double fine = CellValue(p.x / 0.045, p.y / 0.045, 11) - 0.5;
-  const double patches = FractalNoise(p.x / 3.0, p.y / 3.0, 23, 3) - 0.5;
-  const double chips = CellValue(p.x / 0.09, p.y / 0.09, 37) > 0.985 ? 28.0 : 0.0;
-  return fine * 16.0 + patches * 20.0 + chips;
-}
-
 // Darker bands where wheels run, in both lanes of both roads, away from the junction.
 double WheelWear(Vec2 p) {
   const auto tracks = [](double across) {
@@ -202,23 +185,12 @@ Rgb Carriageway(Vec2 p, double off_road) {
   if (Fitting(p, fitting)) {
     return fitting;
   }
-  const double grain = AsphaltGrain(p);
-  const double gutter = Smoothstep(-0.4, 0.0, off_road);
-  const Rgb asphalt =
-      (kAsphalt + Rgb{grain, grain, grain}) * (1.0 - 0.1 * WheelWear(p) - 0.18 * gutter);
-  if (InZebra(p) || InStopLines(p) || InCentreLine(p)) {
-    const double wear = 0.8 + 0.2 * FractalNoise(p.x / 0.6, p.y / 0.6, 41, 3);
-    return Mix(asphalt, kPaint * wear + Rgb{grain, grain, grain} * 0.4, 0.93);
-  }
-  return asphalt;
+  return ground::Carriageway(p, off_road, WheelWear(p),
+                             InZebra(p) || InStopLines(p) || InCentreLine(p));
 }
 
 Rgb KerbStone(Vec2 p, double off_road) {
-  const double grain = (CellValue(p.x / 0.04, p.y / 0.04, 53) - 0.5) * 14.0;
-  const bool joint = Fract(AlongKerb(p) / 1.0) < 0.025;
-  const double bevel = Smoothstep(0.0, 0.06, off_road);
-  const Rgb stone = (joint ? kJoint : kKerb) + Rgb{grain, grain, grain};
-  return stone * (0.62 + 0.38 * bevel);
+  return ground::KerbStone(p, off_road, AlongKerb(p));
 }
 
 bool InTactilePad(Vec2 p) {
@@ -238,38 +210,14 @@ bool InTactilePad(Vec2 p) {
   return false;
 }
 
-Rgb TactilePad(Vec2 p) {
-  const Vec2 cell{Fract(p.x / 0.1) - 0.5, Fract(p.y / 0.1) - 0.5};
-  const double dot = Length(cell);
-  const double light = dot < 0.3 ? 1.12 - 0.5 * dot : (dot < 0.38 ? 0.78 : 1.0);
-  const double grain = (CellValue(p.x / 0.03, p.y / 0.03, 59) - 0.5) * 10.0;
-  return kTactile * light + Rgb{grain, grain, grain};
-}
-
 Rgb Sidewalk(Vec2 p) {
   if (InTactilePad(p)) {
-    return TactilePad(p);
+    return ground::TactilePad(p);
   }
   const double start = kRoadHalf + kKerbWidth;
   const double sx = (std::abs(p.x) - start) / kSlabSize;
   const double sz = (std::abs(p.y) - start) / kSlabSize;
-  const double joint = kJointWidth / kSlabSize;
-  if (Fract(sx) < joint || Fract(sz) < joint) {
-    return kJoint;
-  }
-  const double slab = (CellValue(sx, sz, QuadrantSeed(p, 61)) - 0.5) * 14.0;
-  const double grain = (CellValue(p.x / 0.035, p.y / 0.035, 67) - 0.5) * 12.0;
-  const double stain = (FractalNoise(p.x / 2.0, p.y / 2.0, 71, 2) - 0.5) * 10.0;
-  const double shade = slab + grain + stain;
-  return kSlab + Rgb{shade, shade, shade};
-}
-
-Rgb Verge(Vec2 p) {
-  const double clumps = FractalNoise(p.x / 1.2, p.y / 1.2, 73, 3) - 0.5;
-  const double blades = CellValue(p.x / 0.04, p.y / 0.04, 79) - 0.5;
-  const double earth = Smoothstep(0.62, 0.72, FractalNoise(p.x / 4.0, p.y / 4.0, 83, 2));
-  const Rgb grass = kGrass * (1.0 + 0.45 * clumps + 0.35 * blades);
-  return Mix(grass, Rgb{52, 44, 34} * (1.0 + 0.3 * blades), 0.6 * earth);
+  return ground::Slab(p, sx, sz, QuadrantSeed(p, 61));
 }
 
 Rgb GroundAt(Vec2 p) {
@@ -284,9 +232,9 @@ Rgb GroundAt(Vec2 p) {
     return Sidewalk(p);
   }
   if (off_road < kSidewalkWidth + kEdgingWidth) {
-    return kEdging * (0.92 + 0.16 * CellValue(p.x / 0.05, p.y / 0.05, 89));
+    return ground::Edging(p);
   }
-  return Verge(p);
+  return ground::Verge(p);
 }
 
 }  // namespace
