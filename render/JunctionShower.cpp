@@ -18,7 +18,7 @@ namespace {
 
 constexpr double kDegree = std::numbers::pi / 180.0;
 // How far behind the junction's outermost markings the camera stands.
-constexpr double kMargin = 8.0;
+constexpr double kMargin = 12.0;
 
 // How far out the junction's painted parts reach: stop lines, crosswalks and the kerb corners.
 double Reach(const scenegen::Layout& layout) {

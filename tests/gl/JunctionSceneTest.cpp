@@ -115,11 +115,15 @@ TEST_F(JunctionSceneTest, StopLinesArePaintedWhereTheGeometrySaysAndAsphaltAroun
     for (std::size_t a = 0; a < layout.arms.size(); ++a) {
       const scenegen::Arm& arm = layout.arms[a];
       const double across = arm.lanes_in.front().width / 2 + 0.8;  // beside the arrow
-      double x = 0, z = 0;
-      test_support::ArmPoint(layout, int(a), arm.stop_line, across, x, z);
-      int px = 0, py = 0;
-      if (!Project(start, x, z, px, py) || std::hypot(x, z) > 16.0)
-        continue;  // behind the camera, or beyond the street lamp's reach
+      bool seen = true;
+      for (const double along : {arm.stop_line - 0.8, arm.stop_line + 0.8}) {
+        double x = 0, z = 0;
+        test_support::ArmPoint(layout, int(a), along, across, x, z);
+        int px = 0, py = 0;
+        seen = seen && Project(start, x, z, px, py) && std::hypot(x, z) <= 17.0;
+      }
+      if (!seen)
+        continue;  // off the picture, or beyond the street lamp's reach
       ++checked;
       const Rgb line = At(layout, int(a), arm.stop_line, across);
       const Rgb before = At(layout, int(a), arm.stop_line - 0.8, across);
