@@ -190,7 +190,10 @@ double JunctionGeometry::WideOffRoad(const Sector& s, Vec2 p) const {
   const double along_b = Dot(p, arms_[static_cast<std::size_t>(s.next)].out);
   const double a = Dot(p, s.ga) - s.wa;
   const double b = Dot(p, s.gb) - s.wb;
-  double off = std::min(std::max(a, -along_a), std::max(b, -along_b));
+  // The strips reach a little behind the centre, so that it is road even where the two arms'
+  // kerbs meet in a straight line.
+  constexpr double kBehind = 1.0;
+  double off = std::min(std::max(a, -along_a - kBehind), std::max(b, -along_b - kBehind));
   if (s.hub_used)
     off = std::min(off, TriangleDistance(s.hub, p));
   return off;

@@ -70,6 +70,11 @@ bool CheckCrosswalk(const Layout& layout, const Crosswalk& walk, std::size_t ind
                      "is 1 to 10 m wide, at most 100 m out, with a refuge of 0 or 1 to 5 m");
     return false;
   }
+  const Arm& arm = layout.arms[static_cast<std::size_t>(walk.arm)];
+  if (walk.refuge > 0.0 && (arm.lanes_in.empty() || arm.lanes_out.empty())) {
+    error = Describe("crosswalk", index, "has a refuge on an arm without lanes both ways");
+    return false;
+  }
   return true;
 }
 
