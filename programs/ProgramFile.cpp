@@ -512,6 +512,8 @@ bool Reader::Top(const toml::table& root, SignalProgram& program) {
   const toml::node* crossroads = root.get("crossroads");
   const toml::node* stages = root.get("stages");
   const toml::node* transitions = root.get("transitions");
+  if (transitions != nullptr && stages == nullptr)
+    return Fail(transitions->source(), "[transitions] without [[stages]]");
   if (crossing == nullptr && crossroads == nullptr && stages == nullptr)
     return Fail("the file has neither [crossing], [crossroads] nor [[stages]]");
   if (stages != nullptr) {
@@ -522,8 +524,6 @@ bool Reader::Top(const toml::table& root, SignalProgram& program) {
     if (transitions != nullptr && !Transitions(*transitions, staged))
       return false;
     program.stages = std::move(staged);
-  } else if (transitions != nullptr) {
-    return Fail(transitions->source(), "[transitions] without [[stages]]");
   }
   if (crossing != nullptr) {
     CrossingTiming timing;
