@@ -1,6 +1,7 @@
 // The safety rules and the reading of lamp states into a SignalView.
 #include "control/SafetyRules.h"
 
+#include "control/ProgramStages.h"
 #include "control/System1T1P.h"
 #include "control/System2T2P.h"
 
@@ -12,7 +13,7 @@ constexpr std::array<const char*, 8> kAspectNames = {
     "dark", "green", "amber", "amber_green", "red", "red_green", "red_amber", "red_amber_green"};
 
 const char* LabelOf(const SignalView& view, std::size_t head) {
-  return junction::Describe(view.kind).heads[head].label;
+  return view.Junction().heads[head].label;
 }
 
 bool Lit(const Lamp* lamp) {
@@ -43,7 +44,7 @@ bool ValidTrafficAspect(std::uint8_t lamps) {
 std::string HeadRule(const SignalView& view, std::size_t head) {
   const std::uint8_t lamps = view.lamps[head];
   const char* label = LabelOf(view, head);
-  if (junction::Describe(view.kind).IsTraffic(head)) {
+  if (view.Junction().IsTraffic(head)) {
     if (!ValidTrafficAspect(lamps))
       return std::string(label) + " shows " + AspectName(lamps) + ", no aspect of a traffic head";
   } else if ((lamps & (kRed | kGreen)) == (kRed | kGreen) || (lamps & kAmber) != 0) {
@@ -63,7 +64,7 @@ bool AtRest(const SignalView& view, std::size_t d) {
 
 // Two heads whose road users' paths cross, both showing other than red.
 std::string ConflictRule(const SignalView& view) {
-  const junction::Description& junction = junction::Describe(view.kind);
+  const junction::Description& junction = view.Junction();
   for (std::size_t a = 0; a < junction.HeadCount(); ++a) {
     for (std::size_t b = a + 1; b < junction.HeadCount(); ++b) {
       if (view.lamps[a] != kRed && view.lamps[b] != kRed && junction::Conflicting(junction, a, b)) {
@@ -106,7 +107,7 @@ const char* AspectName(std::uint8_t lamps) {
 
 std::string DescribeLamps(const SignalView& view) {
   std::string out;
-  for (std::size_t head = 0; head < junction::Describe(view.kind).HeadCount(); ++head) {
+  for (std::size_t head = 0; head < view.Junction().HeadCount(); ++head) {
     if (!out.empty())
       out += ", ";
     out += std::string(LabelOf(view, head)) + " " + AspectName(view.lamps[head]);
@@ -123,6 +124,19 @@ SignalView ReadSignals(const System1T1P& crossing) {
   return view;
 }
 
+SignalView ReadSignals(const ProgramStages& stages) {
+  const junction::Description& junction = stages.Junction();
+  SignalView view;
+  view.kind = junction.kind;
+  view.description = &junction == &junction::Describe(junction.kind) ? nullptr : &junction;
+  view.mode = ModeOf(stages);
+  for (std::size_t head = 0; head < junction.HeadCount(); ++head) {
+    view.lamps[head] = junction.IsTraffic(head) ? Lamps(*stages.TrafficHead(head))
+                                                : Lamps(*stages.PedestrianHead(head));
+  }
+  return view;
+}
+
 SignalView ReadSignals(const System2T2P& crossroads) {
   SignalView view;
   view.kind = junction::Kind::crossroads;
@@ -135,22 +149,26 @@ SignalView ReadSignals(const System2T2P& crossroads) {
 }
 
 std::string CheckSignals(const SignalView& view) {
-  for (std::size_t head = 0; head < junction::Describe(view.kind).HeadCount(); ++head) {
+  for (std::size_t head = 0; head < view.Junction().HeadCount(); ++head) {
     std::string broken = HeadRule(view, head);
     if (!broken.empty())
       return broken;
   }
   if (view.mode != Mode::on)
     return {};
-  std::string broken = view.kind == junction::Kind::crossroads ? CrossroadsRule(view) : "";
+  // The crossroads' directions take turns; any other junction keeps only the conflict rule.
+  const bool crossroads = view.kind == junction::Kind::crossroads && view.description == nullptr;
+  std::string broken = crossroads ? CrossroadsRule(view) : "";
   return broken.empty() ? ConflictRule(view) : broken;
 }
 
 std::string CheckChange(const SignalView& before, const SignalView& after,
                         const Expectations& expected) {
-  if (before.kind != after.kind || before.mode != Mode::on || after.mode != Mode::on)
+  if (before.kind != after.kind || before.description != after.description ||
+      before.mode != Mode::on || after.mode != Mode::on) {
     return {};
-  const junction::Description& junction = junction::Describe(after.kind);
+  }
+  const junction::Description& junction = after.Junction();
   for (std::size_t head = 0; head < junction.HeadCount(); ++head) {
     if (!junction.IsTraffic(head))
       continue;

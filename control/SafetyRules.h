@@ -10,6 +10,7 @@
 
 #include "junction/Junction.h"
 
+class ProgramStages;
 class System1T1P;
 class System2T2P;
 
@@ -27,21 +28,28 @@ using Kind = junction::Kind;
 enum class Mode : std::uint8_t { on, off, blinking };
 
 // What a system shows, head by head in the order of its junction's description (crossing: cars,
-// pedestrians; crossroads: cars N-S, cars E-W, pedestrians N-S, pedestrians E-W). Unused heads
-// stay dark.
+// pedestrians; crossroads: cars N-S, cars E-W, pedestrians N-S, pedestrians E-W; a junction read
+// from a file: its groups in the file's order). Unused heads stay dark.
 struct SignalView {
   junction::Kind kind = junction::Kind::crossroads;
+  // The junction read from a file whose heads these are; null for the built-in one of `kind`.
+  const junction::Description* description = nullptr;
   Mode mode = Mode::on;
   std::array<std::uint8_t, junction::kMaxHeads> lamps{};
 
   bool operator==(const SignalView&) const = default;
+  // The junction whose heads these are.
+  const junction::Description& Junction() const {
+    return description != nullptr ? *description : junction::Describe(kind);
+  }
 };
 
 // What the rules need to know of the signal program besides the lamps: which traffic heads go
 // from red straight to green (one bit per head), where the program has no red-amber.
 struct Expectations {
-  std::uint8_t withoutRedAmber = 0;
+  std::uint32_t withoutRedAmber = 0;
 };
+static_assert(junction::kMaxHeads <= 32, "a bit of Expectations per head");
 
 // A head's aspect by name: "dark", or its lit lamps joined with '_' ("red", "red_amber", "green",
 // "amber"; combinations no head may show are named the same way, e.g. "red_green").
@@ -52,6 +60,7 @@ std::string DescribeLamps(const SignalView& view);
 // What the system's lamps show now.
 SignalView ReadSignals(const System1T1P& crossing);
 SignalView ReadSignals(const System2T2P& crossroads);
+SignalView ReadSignals(const ProgramStages& stages);
 
 // Empty while the view keeps every rule; otherwise the first rule it breaks:
 // - a pedestrian head is never red and green at once;

@@ -47,7 +47,146 @@ void Sort(Cycle& cycle) {
                    });
 }
 
+using HeadSet = std::array<bool, junction::kMaxHeads>;
+
+// Where each stage of a plan begins and ends, for given transition lengths.
+struct StageTimes {
+  std::vector<Millis> begin;  // the stage's red-amber, or its green where it has none
+  std::vector<Millis> end;    // the end of its green
+  Millis length{0};
+};
+
+// The stages of a plan as sets of heads, and which of them enter and leave at each stage.
+class StageLayout {
+ public:
+  explicit StageLayout(const StagePlan& plan) : plan_(plan), green_(plan.stages.size()) {
+    for (std::size_t k = 0; k < Count(); ++k) {
+      for (const std::size_t head : plan.stages[k].heads)
+        green_[k][head] = true;
+    }
+  }
+
+  std::size_t Count() const { return plan_.stages.size(); }
+  std::size_t Before(std::size_t k) const { return (k + Count() - 1) % Count(); }
+  std::size_t After(std::size_t k) const { return (k + 1) % Count(); }
+  bool Green(std::size_t k, std::size_t head) const { return green_[k][head]; }
+  bool Enters(std::size_t k, std::size_t head) const {
+    return Green(k, head) && !Green(Before(k), head);
+  }
+  bool Leaves(std::size_t k, std::size_t head) const {
+    return Green(k, head) && !Green(After(k), head);
+  }
+  bool Traffic(std::size_t head) const { return plan_.junction->IsTraffic(head); }
+  std::size_t Heads() const { return plan_.junction->HeadCount(); }
+
+  // The red-amber at the start of stage `k`: only where a traffic head enters.
+  Millis RedAmber(std::size_t k) const {
+    for (std::size_t head = 0; head < Heads(); ++head) {
+      if (Enters(k, head) && Traffic(head))
+        return plan_.redAmber;
+    }
+    return Millis{0};
+  }
+  // The shortest transition after stage `k`: until its ending traffic heads show red.
+  Millis Clearing(std::size_t k) const {
+    for (std::size_t head = 0; head < Heads(); ++head) {
+      if (Leaves(k, head) && Traffic(head))
+        return plan_.amber;
+    }
+    return Millis{0};
+  }
+
+  StageTimes Times(const std::vector<Millis>& transitions) const {
+    StageTimes times;
+    Millis at{0};
+    for (std::size_t k = 0; k < Count(); ++k) {
+      times.begin.push_back(at);
+      at += RedAmber(k) + plan_.stages[k].green;
+      times.end.push_back(at);
+      at += transitions[k];
+    }
+    times.length = at;
+    return times;
+  }
+
+  // The stage whose end is the last end of `head`'s green before stage `k` begins.
+  std::size_t LastLeft(std::size_t k, std::size_t head) const {
+    std::size_t j = Before(k);
+    for (std::size_t i = 0; i < Count() && !Leaves(j, head); ++i)
+      j = Before(j);
+    return j;
+  }
+
+ private:
+  const StagePlan& plan_;
+  std::vector<HeadSet> green_;
+};
+
+// Lengthens the transitions of `layout` until every pair of heads whose paths cross has the
+// plan's intergreen. A longer transition never shortens a gap, so one pass over the pairs holds.
+std::vector<Millis> Transitions(const StagePlan& plan, const StageLayout& layout) {
+  std::vector<Millis> transitions;
+  for (std::size_t k = 0; k < layout.Count(); ++k)
+    transitions.push_back(layout.Clearing(k));
+  for (std::size_t k = 0; k < layout.Count(); ++k) {
+    for (std::size_t entering = 0; entering < layout.Heads(); ++entering) {
+      if (!layout.Enters(k, entering))
+        continue;
+      for (std::size_t clearing = 0; clearing < layout.Heads(); ++clearing) {
+        const Millis asked = plan.intergreens[clearing][entering];
+        if (asked <= Millis{0} || layout.Green(k, clearing))
+          continue;
+        const std::size_t j = layout.LastLeft(k, clearing);
+        if (!layout.Leaves(j, clearing))
+          continue;  // never green
+        const StageTimes times = layout.Times(transitions);
+        const Millis green =
+            times.begin[k] + (layout.Traffic(entering) ? layout.RedAmber(k) : Millis{0});
+        const Millis gap = j < k ? green - times.end[j] : green + times.length - times.end[j];
+        if (gap < asked)
+          transitions[layout.Before(k)] += asked - gap;
+      }
+    }
+  }
+  return transitions;
+}
+
 }  // namespace
+
+Cycle StageCycle(const StagePlan& plan) {
+  Cycle cycle;
+  cycle.kind = plan.junction->kind;
+  cycle.description = plan.junction;
+  cycle.start.fill(safety::kRed);
+  if (plan.stages.empty())
+    return cycle;
+  const StageLayout layout(plan);
+  const StageTimes times = layout.Times(Transitions(plan, layout));
+  cycle.length = times.length;
+  for (std::size_t head = 0; head < layout.Heads(); ++head) {
+    if (layout.Green(0, head) && !layout.Enters(0, head))
+      cycle.start[head] = safety::kGreen;
+  }
+  for (std::size_t k = 0; k < layout.Count(); ++k) {
+    const Millis redAmber = layout.RedAmber(k);
+    for (std::size_t head = 0; head < layout.Heads(); ++head) {
+      const bool traffic = layout.Traffic(head);
+      if (layout.Enters(k, head)) {
+        if (traffic && redAmber > Millis{0})
+          Add(cycle, times.begin[k], head, safety::kRedAmber);
+        Add(cycle, times.begin[k] + (traffic ? redAmber : Millis{0}), head, safety::kGreen);
+      }
+      if (layout.Leaves(k, head)) {
+        Add(cycle, times.end[k], head, traffic ? safety::kAmber : safety::kRed);
+        // A red that falls where the cycle repeats is the start's.
+        if (traffic && times.end[k] + plan.amber < cycle.length)
+          Add(cycle, times.end[k] + plan.amber, head, safety::kRed);
+      }
+    }
+  }
+  Sort(cycle);
+  return cycle;
+}
 
 std::uint8_t Cycle::LampsAt(std::size_t head, Millis at) const {
   std::uint8_t lamps = start[head];
@@ -96,6 +235,8 @@ Intergreen IntergreenOf(const Cycle& cycle, std::size_t clearing, std::size_t en
 }
 
 bool OwnTiming(const SignalProgram& program, junction::Kind kind) {
+  if (kind == junction::Kind::file)
+    return program.stagePlan != nullptr;
   if (kind == junction::Kind::crossing)
     return program.crossing && !(*program.crossing == CrossingTiming{});
   return program.crossroads && !(*program.crossroads == CrossroadsTiming{});

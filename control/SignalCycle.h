@@ -22,12 +22,18 @@ struct CycleChange {
 
 struct Cycle {
   junction::Kind kind = junction::Kind::crossroads;
+  // The junction read from a file whose heads these are; null for the built-in one of `kind`.
+  const junction::Description* description = nullptr;
   Millis length{0};
   std::array<std::uint8_t, junction::kMaxHeads> start{};  // every head red
   std::vector<CycleChange> changes;                       // by time, then by head
 
   // What `head` shows `at` into the cycle.
   std::uint8_t LampsAt(std::size_t head, Millis at) const;
+  // The junction whose heads these are.
+  const junction::Description& Junction() const {
+    return description != nullptr ? *description : junction::Describe(kind);
+  }
 };
 
 // The shortest intergreen the cycle (taken as repeating) gives from the end of one head's green
@@ -49,6 +55,15 @@ bool OwnTiming(const SignalProgram& program, junction::Kind kind);
 
 // The crossroads' fixed cycle: east-west's turn from all red, then north-south's.
 Cycle CrossroadsCycle(const CrossroadsTiming& timing);
+
+// The cycle of a program of stages. Each stage begins with the red-amber of its traffic heads
+// that were not green before (their pedestrians walk from then on), holds every one of its heads
+// green for its green time, and ends with the amber of those traffic heads that are not green in
+// the next stage (their pedestrians see red at once). The next stage begins once every ending
+// head shows red and, where it must, later: each pair of heads whose paths cross is given at
+// least the plan's intergreen, by lengthening the transition before the entering head's stage.
+// Heads green in two stages in a row stay green; the cycle starts where the first stage begins.
+Cycle StageCycle(const StagePlan& plan);
 
 // The crossing's cycle as it runs when a request waits at the start of the cars' green: their
 // minimum green, amber and red, the pedestrians' green and clearance, and the cars' red-amber

@@ -3,9 +3,15 @@
 // overrides them.
 #pragma once
 
+#include <array>
 #include <chrono>
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "junction/Junction.h"
 
 namespace programs {
 
@@ -55,6 +61,60 @@ struct CrossroadsTiming {
   bool operator==(const CrossroadsTiming&) const = default;
 };
 
+// Where a value stands in a program file, for errors found once the junction is known.
+struct Place {
+  std::size_t line = 0;  // 0: nowhere in the file
+  std::size_t column = 0;
+};
+
+// A signal group as a program file names it, with its place.
+struct GroupName {
+  std::string id;
+  Place place;
+};
+
+// One stage as read: the groups that show green together and for how long all of them do.
+struct StageText {
+  std::vector<GroupName> groups;
+  Millis green{0};
+  Place place;
+};
+
+// An intergreen the file gives for one ordered pair of groups.
+struct IntergreenText {
+  GroupName clearing;
+  GroupName entering;
+  Millis time{0};
+};
+
+// A program of stages for a junction described by a file, as read: group names are resolved
+// against the junction once it is known (see ResolveStages). Transition figures the file does not
+// give follow from the program's norm.
+struct StageProgram {
+  std::string source;  // the file, as errors name it
+  Place place;         // of the first stage
+  std::vector<StageText> stages;
+  std::optional<Millis> amber;
+  std::optional<Millis> redAmber;  // 0: from red straight to green
+  std::vector<IntergreenText> intergreens;
+};
+
+// A program of stages resolved against its junction: heads by index, every transition figure
+// fixed. The stages follow each other in order and the last is followed by the first.
+struct StagePlan {
+  struct Stage {
+    std::vector<std::size_t> heads;  // in the junction's order
+    Millis green{0};
+  };
+  const junction::Description* junction = nullptr;  // observed; outlives the plan
+  std::vector<Stage> stages;
+  Millis amber{3000};
+  Millis redAmber{1000};  // 0: from red straight to green
+  // From the end of the row head's green to the start of the column head's, for every pair
+  // whose road users' paths cross; 0 elsewhere.
+  std::array<std::array<Millis, junction::kMaxHeads>, junction::kMaxHeads> intergreens{};
+};
+
 // A whole program: its timing for the junctions it covers, the norm it claims to follow and the
 // speed limit its clearance times are for.
 struct SignalProgram {
@@ -63,6 +123,9 @@ struct SignalProgram {
   double speedLimit = 50.0;  // km/h
   std::optional<CrossingTiming> crossing;
   std::optional<CrossroadsTiming> crossroads;
+  std::optional<StageProgram> stages;
+  // `stages` resolved against the junction the program runs; null until then.
+  std::shared_ptr<const StagePlan> stagePlan;
 };
 
 // The classic timing of both junctions as a program.

@@ -1,6 +1,6 @@
 // Fuzz entry for the signal program reader: any bytes give a program whose every duration lies in
-// the format's range and that times at least one junction, or no program and one line of printable
-// text naming what is wrong.
+// the format's range and that times at least one junction or has stages, or no program and one
+// line of printable text naming what is wrong.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +10,7 @@
 
 #include "fuzz/printable_line.h"
 #include "programs/ProgramFile.h"
+#include "programs/Stages.h"
 
 namespace {
 
@@ -21,8 +22,28 @@ bool InRange(std::initializer_list<programs::Millis> durations) {
   return true;
 }
 
+bool ConsistentStages(const programs::StageProgram& stages) {
+  if (stages.stages.empty() || stages.stages.size() > programs::kMostStages)
+    return false;
+  for (const programs::StageText& stage : stages.stages) {
+    if (stage.groups.empty() || stage.groups.size() > junction::kMaxHeads ||
+        stage.green <= programs::Millis{0} || !InRange({stage.green})) {
+      return false;
+    }
+  }
+  for (const programs::IntergreenText& intergreen : stages.intergreens) {
+    if (!InRange({intergreen.time}))
+      return false;
+  }
+  return InRange({stages.amber.value_or(programs::Millis{1}),
+                  stages.redAmber.value_or(programs::Millis{0})}) &&
+         stages.amber.value_or(programs::Millis{1}) > programs::Millis{0};
+}
+
 bool Consistent(const programs::SignalProgram& program) {
-  if (!program.crossing && !program.crossroads)
+  if (!program.crossing && !program.crossroads && !program.stages)
+    return false;
+  if (program.stages && !ConsistentStages(*program.stages))
     return false;
   if (program.speedLimit < programs::kLowestSpeedLimit ||
       program.speedLimit > programs::kHighestSpeedLimit) {

@@ -222,7 +222,17 @@ bool Conflicting(const Description& junction, std::size_t a, std::size_t b) {
   }();
   if (a >= kMaxHeads || b >= kMaxHeads)
     return false;
-  return matrices[static_cast<std::size_t>(junction.kind)][a][b];
+  const auto index = static_cast<std::size_t>(junction.kind);
+  if (index < matrices.size())
+    return matrices[index][a][b];
+  // A junction read from a file: its own conflict areas.
+  for (const ConflictArea& conflict : ConflictAreas(junction)) {
+    if ((conflict.firstHead == a && conflict.secondHead == b) ||
+        (conflict.firstHead == b && conflict.secondHead == a)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 Approach ApproachTo(const Description& junction, std::size_t index, const Area& area) {

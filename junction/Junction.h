@@ -15,13 +15,13 @@
 namespace junction {
 
 // Which junction. The values are the ones the renderer's `activesystem` has always used.
-enum class Kind : std::uint8_t { crossing = 0, crossroads = 1 };
+enum class Kind : std::uint8_t { crossing = 0, crossroads = 1, file = 2 };
 
 // Every junction, in the order the exhaustive check and the reports take them.
 inline constexpr std::array<Kind, 2> kKinds{Kind::crossroads, Kind::crossing};
 
 // The most heads and lanes a junction has.
-inline constexpr std::size_t kMaxHeads = 4;
+inline constexpr std::size_t kMaxHeads = 24;
 inline constexpr std::size_t kMaxLanes = 4;
 
 // What a head's road users are.

@@ -146,14 +146,42 @@ bool BeforeStopLine(const junction::Description& junction, std::size_t path,
   return junction.IsLane(path) && junction::ApproachTo(junction, path, area).clearing <= 0.0;
 }
 
+// What the intergreens a norm asks of one junction follow from.
+class IntergreenRule {
+ public:
+  IntergreenRule(const junction::Description& junction, const Norm& norm, double speedLimit)
+      : junction_(junction), norm_(norm), speedLimit_(speedLimit) {
+    std::string ignored;
+    amber_ = RequiredAmber(norm, speedLimit, ignored);
+  }
+
+  // The intergreen from `clearing` to `entering` as the worst of their conflict areas asks it,
+  // with its formula; 0 and no formula when none governs one.
+  IntergreenCheck Required(std::size_t clearing, std::size_t entering) const;
+
+ private:
+  const Stream& StreamOf(std::size_t head) const {
+    return junction_.IsTraffic(head) ? norm_.vehicles : norm_.pedestrians;
+  }
+  // The intergreen one conflict area asks before rounding, and its formula with its inputs.
+  double AreaIntergreen(std::size_t clearingPath, std::size_t enteringPath,
+                        const junction::Area& area, std::string& formula) const;
+
+  const junction::Description& junction_;
+  const Norm& norm_;
+  double speedLimit_ = 0.0;
+  Millis amber_{0};
+};
+
 class Checker {
  public:
   Checker(const Cycle& cycle, const Norm& norm, double speedLimit, NormReport& report)
       : cycle_(cycle),
-        junction_(junction::Describe(cycle.kind)),
+        junction_(cycle.Junction()),
         norm_(norm),
         speedLimit_(speedLimit),
-        report_(report) {
+        report_(report),
+        intergreens_(junction_, norm, speedLimit) {
     std::string ignored;
     amber_ = RequiredAmber(norm, speedLimit, ignored);
   }
@@ -167,18 +195,13 @@ class Checker {
 
  private:
   void Fail(std::string text) { report_.failures.push_back(std::move(text)); }
-  const Stream& StreamOf(std::size_t head) const {
-    return junction_.IsTraffic(head) ? norm_.vehicles : norm_.pedestrians;
-  }
-  // The intergreen one conflict area asks before rounding, and its formula with its inputs.
-  double AreaIntergreen(std::size_t clearingPath, std::size_t enteringPath,
-                        const junction::Area& area, std::string& formula) const;
 
   const Cycle& cycle_;
   const junction::Description& junction_;
   const Norm& norm_;
   double speedLimit_ = 0.0;
   NormReport& report_;
+  IntergreenRule intergreens_;
   Millis amber_{0};
 };
 
@@ -192,14 +215,14 @@ void Checker::TrafficHead(std::size_t head) {
          " s required at " + Figure(speedLimit_) + " km/h" + why);
   }
   const Millis redAmber = std::max(Shortest(cycle_, head, safety::kRedAmber), Millis{0});
-  const Millis redAmberAsked = RoundUp(norm_.redAmber, norm_.rounding);
+  const Millis redAmberAsked = RequiredRedAmber(norm_);
   if (redAmber != redAmberAsked) {
     Fail(label + ": red-amber " + Figure(redAmber) + " s given, " +
          (redAmberAsked > Millis{0} ? Figure(redAmberAsked) + " s required"
                                     : std::string("none allowed")));
   }
   const Millis green = Shortest(cycle_, head, safety::kGreen);
-  const Millis minGreen = RoundUp(norm_.minGreen, norm_.rounding);
+  const Millis minGreen = RequiredGreen(junction_, norm_, head);
   if (green >= Millis{0} && green < minGreen) {
     Fail(label + ": green " + Figure(green) + " s given, at least " + Figure(minGreen) +
          " s required");
@@ -209,7 +232,7 @@ void Checker::TrafficHead(std::size_t head) {
 void Checker::PedestrianHead(std::size_t head) {
   const double length = CrossingLength(junction_, head);
   const double walk = norm_.pedGreenShare * length / norm_.pedestrians.clearingSpeed;
-  const Millis required = RoundUp(std::max(norm_.pedMinGreen, walk), norm_.rounding);
+  const Millis required = RequiredGreen(junction_, norm_, head);
   const Millis green = Shortest(cycle_, head, safety::kGreen);
   if (green < Millis{0} || green >= required)
     return;
@@ -254,8 +277,8 @@ void Checker::Overlap(std::size_t a, std::size_t b) {
   }
 }
 
-double Checker::AreaIntergreen(std::size_t clearingPath, std::size_t enteringPath,
-                               const junction::Area& area, std::string& formula) const {
+double IntergreenRule::AreaIntergreen(std::size_t clearingPath, std::size_t enteringPath,
+                                      const junction::Area& area, std::string& formula) const {
   const Stream& clearing = StreamOf(junction_.HeadOf(clearingPath));
   const Stream& entering = StreamOf(junction_.HeadOf(enteringPath));
   const double passing = clearing.passingIsAmber ? Seconds(amber_) : clearing.passing;
@@ -288,10 +311,20 @@ double Checker::AreaIntergreen(std::size_t clearingPath, std::size_t enteringPat
 }
 
 void Checker::Pair(std::size_t clearing, std::size_t entering) {
+  IntergreenCheck intergreen = intergreens_.Required(clearing, entering);
+  intergreen.given = GivenIntergreen(cycle_, clearing, entering);
+  if (intergreen.given >= Millis{0} && intergreen.given < intergreen.required) {
+    Fail(std::string(LabelOf(junction_, clearing)) + " → " + LabelOf(junction_, entering) +
+         ": intergreen " + Figure(intergreen.given) + " s given, " + Figure(intergreen.required) +
+         " s required: " + intergreen.formula);
+  }
+  report_.intergreens.push_back(std::move(intergreen));
+}
+
+IntergreenCheck IntergreenRule::Required(std::size_t clearing, std::size_t entering) const {
   IntergreenCheck intergreen;
   intergreen.clearing = clearing;
   intergreen.entering = entering;
-  intergreen.given = GivenIntergreen(cycle_, clearing, entering);
   double worst = 0.0;
   for (const junction::ConflictArea& area : junction::ConflictAreas(junction_)) {
     const bool forward = area.firstHead == clearing && area.secondHead == entering;
@@ -315,12 +348,7 @@ void Checker::Pair(std::size_t clearing, std::size_t entering) {
     intergreen.required = RoundUp(worst, norm_.rounding);
     intergreen.formula += " → " + Figure(intergreen.required);
   }
-  if (intergreen.given >= Millis{0} && intergreen.given < intergreen.required) {
-    Fail(std::string(LabelOf(junction_, clearing)) + " → " + LabelOf(junction_, entering) +
-         ": intergreen " + Figure(intergreen.given) + " s given, " + Figure(intergreen.required) +
-         " s required: " + intergreen.formula);
-  }
-  report_.intergreens.push_back(std::move(intergreen));
+  return intergreen;
 }
 
 // A column of the intergreen matrix, right-aligned to `width`.
@@ -336,7 +364,7 @@ std::size_t Columns(const std::string& text) {
 }
 
 void WriteMatrix(std::ostream& out, const NormReport& report) {
-  const junction::Description& junction = junction::Describe(report.kind);
+  const junction::Description& junction = report.Junction();
   const std::size_t heads = junction.HeadCount();
   std::vector<std::vector<std::string>> cells(heads, std::vector<std::string>(heads, "-"));
   for (const IntergreenCheck& intergreen : report.intergreens) {
@@ -420,10 +448,11 @@ Millis RequiredAmber(const Norm& norm, double speedLimit, std::string& why) {
 NormReport CheckCycle(const Cycle& cycle, const Norm& norm, double speedLimit) {
   NormReport report;
   report.kind = cycle.kind;
+  report.description = cycle.description;
   report.norm = &norm;
   report.speedLimit = speedLimit;
   Checker checker(cycle, norm, speedLimit, report);
-  const junction::Description& junction = junction::Describe(cycle.kind);
+  const junction::Description& junction = cycle.Junction();
   for (std::size_t head = 0; head < junction.HeadCount(); ++head) {
     if (junction.IsTraffic(head))
       checker.TrafficHead(head);
@@ -438,6 +467,23 @@ NormReport CheckCycle(const Cycle& cycle, const Norm& norm, double speedLimit) {
     }
   }
   return report;
+}
+
+IntergreenCheck RequiredIntergreen(const junction::Description& junction, const Norm& norm,
+                                   double speedLimit, std::size_t clearing, std::size_t entering) {
+  return IntergreenRule(junction, norm, speedLimit).Required(clearing, entering);
+}
+
+Millis RequiredGreen(const junction::Description& junction, const Norm& norm, std::size_t head) {
+  if (junction.IsTraffic(head))
+    return RoundUp(norm.minGreen, norm.rounding);
+  const double walk =
+      norm.pedGreenShare * CrossingLength(junction, head) / norm.pedestrians.clearingSpeed;
+  return RoundUp(std::max(norm.pedMinGreen, walk), norm.rounding);
+}
+
+Millis RequiredRedAmber(const Norm& norm) {
+  return RoundUp(norm.redAmber, norm.rounding);
 }
 
 void WriteNormReport(std::ostream& out, const NormReport& report) {

@@ -79,19 +79,38 @@ struct IntergreenCheck {
 // The check of one junction's cycle against a norm.
 struct NormReport {
   junction::Kind kind = junction::Kind::crossroads;
+  // The junction read from a file whose heads these are; null for the built-in one of `kind`.
+  const junction::Description* description = nullptr;
   const Norm* norm = nullptr;
   double speedLimit = 0.0;
   std::vector<IntergreenCheck> intergreens;  // every ordered pair of conflicting heads
   std::vector<std::string> failures;         // one line each, naming heads, times and formula
+
+  // The junction whose heads these are.
+  const junction::Description& Junction() const {
+    return description != nullptr ? *description : junction::Describe(kind);
+  }
 };
 
-// Checks `cycle` (of junction `cycle.kind`) against `norm` at `speedLimit` km/h. Every time the
-// norm asks is rounded up to its step and held in whole milliseconds, as the cycle's are, and
-// compared with them exactly: 2.999 s of amber does not meet 3 s.
+// Checks `cycle` (of its junction, `cycle.Junction()`) against `norm` at `speedLimit` km/h. Every
+// time the norm asks is rounded up to its step and held in whole milliseconds, as the cycle's are,
+// and compared with them exactly: 2.999 s of amber does not meet 3 s.
 NormReport CheckCycle(const Cycle& cycle, const Norm& norm, double speedLimit);
 
 // The shortest amber `norm` asks at `speedLimit` km/h, and how it follows (into `why`).
 Millis RequiredAmber(const Norm& norm, double speedLimit, std::string& why);
+
+// The intergreen `norm` asks at `speedLimit` km/h from the end of `clearing`'s green to the start
+// of `entering`'s on `junction`, from the worst of their conflict areas, with its formula (0 and
+// none where no area governs one), as CheckCycle holds a cycle against it. `given` is left 0.
+IntergreenCheck RequiredIntergreen(const junction::Description& junction, const Norm& norm,
+                                   double speedLimit, std::size_t clearing, std::size_t entering);
+
+// The shortest green `norm` asks of `head` on `junction`, as CheckCycle holds a cycle against it.
+Millis RequiredGreen(const junction::Description& junction, const Norm& norm, std::size_t head);
+
+// The red-amber `norm` asks; 0: none may be shown.
+Millis RequiredRedAmber(const Norm& norm);
 
 // Writes the verdict, the intergreen matrix (required / given) and each failure, indented.
 void WriteNormReport(std::ostream& out, const NormReport& report);

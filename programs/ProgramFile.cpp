@@ -12,6 +12,7 @@
 #include "files/BoundedFile.h"
 #include "junction/Junction.h"
 #include "programs/Norms.h"
+#include "programs/Stages.h"
 #include "programs/TomlText.h"
 
 namespace programs {
@@ -64,6 +65,28 @@ constexpr Field<DirectionTiming> kDirectionPedestrians[] = {
     {"green", false, &DirectionTiming::pedGreen,
      "seconds of green from the start of the direction's turn, at most the cars' red-amber and "
      "green"},
+};
+
+// A stage's green, an intergreen given for a pair of groups, and the transition figures a program
+// of stages may give instead of taking them from its norm.
+constexpr Field<StageText> kStageGreen = {
+    "green", false, &StageText::green, "seconds during which every group of the stage shows green"};
+
+constexpr Field<IntergreenText> kIntergreenTime = {
+    "intergreen", true, &IntergreenText::time,
+    "seconds from the end of the first group's green to the start of the second's"};
+
+struct TransitionTimes {
+  Millis amber{0};
+  Millis redAmber{0};
+};
+
+constexpr Field<TransitionTimes> kTransitionFields[] = {
+    {"amber", false, &TransitionTimes::amber,
+     "seconds of amber of every traffic group whose green ends (optional; the norm's)"},
+    {"red_amber", true, &TransitionTimes::redAmber,
+     "seconds of red-amber before every traffic group's green, 0 for none (optional; the "
+     "norm's)"},
 };
 
 // The group of one head in a junction's section: which fields it has and which part of the
@@ -154,6 +177,15 @@ class Reader {
   bool GroupOf(const toml::table& table, const std::string& name, const Group<Whole, Part>& group,
                Whole& whole);
   bool PedestriansWithinTurn(const toml::table& section, const CrossroadsTiming& timing);
+  // The keys of `table` are all among `keys`, or the error naming the first that is not.
+  bool KnownKeys(const toml::table& table, const std::string& name,
+                 std::initializer_list<const char*> keys);
+  // The group id `node` holds, with its place; `what` names it in errors.
+  bool GroupId(const toml::node& node, const std::string& what, GroupName& name);
+  bool Stages(const toml::node& node, StageProgram& program);
+  bool Stage(const toml::node& node, const std::string& name, StageText& stage);
+  bool Transitions(const toml::node& node, StageProgram& program);
+  bool IntergreenOf(const toml::node& node, const std::string& name, IntergreenText& intergreen);
 
   std::string source_;
   std::string& error_;
@@ -322,16 +354,144 @@ bool Reader::PedestriansWithinTurn(const toml::table& section, const CrossroadsT
   return true;
 }
 
+Place PlaceOf(const toml::node& node) {
+  return Place{node.source().begin.line, node.source().begin.column};
+}
+
+bool Reader::KnownKeys(const toml::table& table, const std::string& name,
+                       std::initializer_list<const char*> keys) {
+  for (auto&& [key, value] : table) {
+    if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key.str() == k; })) {
+      return Fail(key.source(), "unknown key " + Quoted(key.str()) + " in " + name +
+                                    ": its keys are " +
+                                    ListedBy(keys, [](const char* k) { return k; }));
+    }
+  }
+  return true;
+}
+
+bool Reader::GroupId(const toml::node& node, const std::string& what, GroupName& name) {
+  const auto* text = node.as_string();
+  if (text == nullptr)
+    return Fail(node.source(), what + " must be a group's id, a string");
+  if (!IsName(text->get()))
+    return Fail(node.source(), what + " " + Quoted(text->get()) + " is no group's id");
+  name = GroupName{text->get(), PlaceOf(node)};
+  return true;
+}
+
+bool Reader::Stage(const toml::node& node, const std::string& name, StageText& stage) {
+  const toml::table* table = node.as_table();
+  if (table == nullptr)
+    return Fail(node.source(), name + " must be a table");
+  if (!KnownKeys(*table, name, {"groups", kStageGreen.key}))
+    return false;
+  stage.place = PlaceOf(node);
+  const toml::node* groups = table->get("groups");
+  if (groups == nullptr)
+    return Fail(table->source(), name + " has no groups");
+  const toml::array* list = groups->as_array();
+  if (list == nullptr || list->empty() || list->size() > junction::kMaxHeads) {
+    return Fail(groups->source(), "groups in " + name + " must be a list of 1 to " +
+                                      std::to_string(junction::kMaxHeads) + " group ids");
+  }
+  for (const toml::node& group : *list) {
+    GroupName id;
+    if (!GroupId(group, "a group in " + name, id))
+      return false;
+    stage.groups.push_back(std::move(id));
+  }
+  const toml::node* green = table->get(kStageGreen.key);
+  if (green == nullptr)
+    return Fail(table->source(), name + " has no green");
+  return Duration(*green, kStageGreen, name, stage);
+}
+
+bool Reader::Stages(const toml::node& node, StageProgram& program) {
+  const toml::array* stages = node.as_array();
+  if (stages == nullptr || stages->empty() || !stages->is_array_of_tables())
+    return Fail(node.source(), "stages must be a list of tables: [[stages]]");
+  if (stages->size() > kMostStages) {
+    return Fail(stages->get(kMostStages)->source(),
+                "more than " + std::to_string(kMostStages) + " stages");
+  }
+  program.place = PlaceOf(*stages->get(0));
+  for (std::size_t k = 0; k < stages->size(); ++k) {
+    StageText stage;
+    if (!Stage(*stages->get(k), "[[stages]] " + std::to_string(k + 1), stage))
+      return false;
+    program.stages.push_back(std::move(stage));
+  }
+  return true;
+}
+
+bool Reader::IntergreenOf(const toml::node& node, const std::string& name,
+                          IntergreenText& intergreen) {
+  const toml::table* table = node.as_table();
+  if (table == nullptr)
+    return Fail(node.source(), name + " must be a table");
+  if (!KnownKeys(*table, name, {"from", "to", kIntergreenTime.key}))
+    return false;
+  for (const auto& [key, id] :
+       {std::pair{"from", &intergreen.clearing}, std::pair{"to", &intergreen.entering}}) {
+    const toml::node* value = table->get(key);
+    if (value == nullptr)
+      return Fail(table->source(), name + " has no " + key);
+    if (!GroupId(*value, std::string(key) + " in " + name, *id))
+      return false;
+  }
+  const toml::node* time = table->get(kIntergreenTime.key);
+  if (time == nullptr)
+    return Fail(table->source(), name + " has no intergreen");
+  return Duration(*time, kIntergreenTime, name, intergreen);
+}
+
+bool Reader::Transitions(const toml::node& node, StageProgram& program) {
+  const toml::table* table = node.as_table();
+  if (table == nullptr)
+    return Fail(node.source(), "transitions must be a table: [transitions]");
+  if (!KnownKeys(*table, "[transitions]", {"amber", "red_amber", "intergreens"}))
+    return false;
+  TransitionTimes times;
+  for (const Field<TransitionTimes>& field : kTransitionFields) {
+    const toml::node* value = table->get(field.key);
+    if (value == nullptr)
+      continue;
+    if (!Duration(*value, field, "[transitions]", times))
+      return false;
+    (&field == &kTransitionFields[0] ? program.amber : program.redAmber) = times.*field.member;
+  }
+  const toml::node* intergreens = table->get("intergreens");
+  if (intergreens == nullptr)
+    return true;
+  const toml::array* list = intergreens->as_array();
+  const std::size_t most = junction::kMaxHeads * (junction::kMaxHeads - 1);
+  if (list == nullptr || !list->is_array_of_tables() || list->size() > most) {
+    return Fail(intergreens->source(), "intergreens in [transitions] must be a list of up to " +
+                                           std::to_string(most) + " tables");
+  }
+  for (std::size_t i = 0; i < list->size(); ++i) {
+    IntergreenText intergreen;
+    if (!IntergreenOf(*list->get(i), "intergreen " + std::to_string(i + 1) + " in [transitions]",
+                      intergreen)) {
+      return false;
+    }
+    program.intergreens.push_back(std::move(intergreen));
+  }
+  return true;
+}
+
 bool Reader::Top(const toml::table& root, SignalProgram& program) {
   for (auto&& [key, value] : root) {
-    bool known = key.str() == "crossing" || key.str() == "crossroads";
+    bool known = key.str() == "crossing" || key.str() == "crossroads" || key.str() == "stages" ||
+                 key.str() == "transitions";
     for (const TopField& field : kTopFields)
       known = known || key.str() == field.key;
     if (!known) {
       std::vector<std::string> keys;
       for (const TopField& field : kTopFields)
         keys.push_back(field.key);
-      keys.insert(keys.end(), {"[crossing]", "[crossroads]"});
+      keys.insert(keys.end(), {"[crossing]", "[crossroads]", "[[stages]]", "[transitions]"});
       return Fail(key.source(),
                   "unknown key " + Quoted(key.str()) + ": the keys are " + programs::Listed(keys));
     }
@@ -350,8 +510,21 @@ bool Reader::Top(const toml::table& root, SignalProgram& program) {
     return false;
   const toml::node* crossing = root.get("crossing");
   const toml::node* crossroads = root.get("crossroads");
-  if (crossing == nullptr && crossroads == nullptr)
-    return Fail("the file has neither [crossing] nor [crossroads]");
+  const toml::node* stages = root.get("stages");
+  const toml::node* transitions = root.get("transitions");
+  if (transitions != nullptr && stages == nullptr)
+    return Fail(transitions->source(), "[transitions] without [[stages]]");
+  if (crossing == nullptr && crossroads == nullptr && stages == nullptr)
+    return Fail("the file has neither [crossing], [crossroads] nor [[stages]]");
+  if (stages != nullptr) {
+    StageProgram staged;
+    staged.source = source_;
+    if (!Stages(*stages, staged))
+      return false;
+    if (transitions != nullptr && !Transitions(*transitions, staged))
+      return false;
+    program.stages = std::move(staged);
+  }
   if (crossing != nullptr) {
     CrossingTiming timing;
     if (!Section<CrossingTiming, CrossingTiming>(*crossing, "crossing", junction::Kind::crossing,
@@ -436,6 +609,17 @@ std::vector<ProgramField> DescribeProgramFields() {
     fields.push_back({field.key, field.meaning});
   Describe<CrossingTiming, CrossingTiming>(kCrossingGroups, "crossing", fields);
   Describe<CrossroadsTiming, DirectionTiming>(kCrossroadsGroups, "crossroads", fields);
+  fields.push_back({"[[stages]] groups",
+                    "the signal groups of a junction file that show green together, by id; the "
+                    "stages follow in the file's order, the last followed by the first"});
+  fields.push_back({"[[stages]] " + std::string(kStageGreen.key), kStageGreen.meaning});
+  for (const Field<TransitionTimes>& field : kTransitionFields)
+    fields.push_back({"[transitions] " + std::string(field.key), field.meaning});
+  fields.push_back({"[[transitions.intergreens]] from, to",
+                    "the group whose green ends and the group whose green starts"});
+  fields.push_back({"[[transitions.intergreens]] " + std::string(kIntergreenTime.key),
+                    std::string(kIntergreenTime.meaning) +
+                        " (optional per pair; the norm's, from the junction's geometry)"});
   return fields;
 }
 

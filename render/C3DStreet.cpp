@@ -1,10 +1,15 @@
 // Loading, lighting and drawing the street.
 #include "render/C3DStreet.h"
 
-C3DStreet::C3DStreet(IDirect3DDevice9* target, float newx, float newz) : device(target) {
-  D3DXLoadMeshFromXA("models\\street.x", D3DXMESH_SYSTEMMEM, device, nullptr, nullptr, nullptr,
-                     nullptr, &mesh);
-  D3DXCreateTextureFromFileA(device, "textures\\street.jpg", &texture);
+C3DStreet::C3DStreet(IDirect3DDevice9* target, float newx, float newz)
+    : C3DStreet(target, newx, newz, "models\\street.x", "textures\\street.jpg") {}
+
+C3DStreet::C3DStreet(IDirect3DDevice9* target, float newx, float newz, const char* meshfile,
+                     const char* texturefile)
+    : device(target) {
+  D3DXLoadMeshFromXA(meshfile, D3DXMESH_SYSTEMMEM, device, nullptr, nullptr, nullptr, nullptr,
+                     &mesh);
+  D3DXCreateTextureFromFileA(device, texturefile, &texture);
   x = newx;
   z = newz;
 }

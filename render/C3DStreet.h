@@ -8,6 +8,9 @@ class C3DStreet {
  public:
   // Loads "models\street.x" and "textures\street.jpg" on `device`; the street stands at (x, 0, z).
   C3DStreet(IDirect3DDevice9* device, float x, float z);
+  // Loads the given mesh and texture files instead.
+  C3DStreet(IDirect3DDevice9* device, float x, float z, const char* meshfile,
+            const char* texturefile);
   // Releases the texture and the mesh that were loaded; never the device.
   ~C3DStreet();
   C3DStreet(const C3DStreet&) = delete;

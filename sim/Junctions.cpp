@@ -5,6 +5,7 @@
 
 #include "control/ProgramCrossing.h"
 #include "control/ProgramCrossroads.h"
+#include "control/ProgramStages.h"
 #include "control/System1T1P.h"
 #include "control/System2T2P.h"
 
@@ -46,8 +47,8 @@ void Put(std::string& key, const Lightsystem& system, int phase) {
 }
 
 // A traffic head's bit in the expectations when its program has no red-amber.
-std::uint8_t WithoutRedAmber(programs::Millis redAmber, std::size_t head) {
-  return static_cast<std::uint8_t>(redAmber > programs::Millis{0} ? 0u : 1u << head);
+std::uint32_t WithoutRedAmber(programs::Millis redAmber, std::size_t head) {
+  return redAmber > programs::Millis{0} ? 0u : 1u << head;
 }
 
 // The pedestrian crossing.
@@ -95,9 +96,8 @@ const JunctionType kCrossroads{
     },
     [](const programs::SignalProgram& program) {
       const programs::CrossroadsTiming& timing = *program.crossroads;
-      return safety::Expectations{
-          static_cast<std::uint8_t>(WithoutRedAmber(timing.northSouth.carsRedAmber, 0) |
-                                    WithoutRedAmber(timing.eastWest.carsRedAmber, 1))};
+      return safety::Expectations{WithoutRedAmber(timing.northSouth.carsRedAmber, 0) |
+                                  WithoutRedAmber(timing.eastWest.carsRedAmber, 1)};
     },
     [](const Lightsystem& system, std::string& key) {
       const System2T2P& s = AsCrossroads(system);
@@ -112,9 +112,49 @@ const JunctionType kCrossroads{
     },
 };
 
+// A junction read from a file, run by a program of stages resolved against it.
+const ProgramStages& AsStages(const Lightsystem& system) {
+  return static_cast<const ProgramStages&>(system);
+}
+
+const JunctionType kFile{
+    junction::Kind::file,
+    // No built-in controller: a file junction always runs a program of stages.
+    []() -> std::unique_ptr<Lightsystem> { return nullptr; },
+    [](const programs::SignalProgram& program) { return program.stagePlan != nullptr; },
+    [](const programs::SignalProgram& program) -> std::unique_ptr<Lightsystem> {
+      return std::make_unique<ProgramStages>(*program.stagePlan);
+    },
+    [](const Lightsystem& system) { return safety::ReadSignals(AsStages(system)); },
+    [](const programs::SignalProgram& program) { return programs::StageCycle(*program.stagePlan); },
+    [](const programs::SignalProgram& program) {
+      const programs::StagePlan& plan = *program.stagePlan;
+      safety::Expectations expected;
+      for (std::size_t head = 0; head < plan.junction->HeadCount(); ++head) {
+        if (plan.junction->IsTraffic(head))
+          expected.withoutRedAmber |= WithoutRedAmber(plan.redAmber, head);
+      }
+      return expected;
+    },
+    [](const Lightsystem& system, std::string& key) {
+      const ProgramStages& s = AsStages(system);
+      Put(key, s, 0);
+      for (std::size_t head = 0; head < s.Junction().HeadCount(); ++head) {
+        if (const TrafficLight* traffic = s.TrafficHead(head))
+          Put(key, *traffic);
+        else
+          Put(key, *s.PedestrianHead(head));
+      }
+      key += static_cast<char>(s.get_step());
+      key += static_cast<char>(s.get_step() >> 8);
+    },
+};
+
 }  // namespace
 
 const JunctionType& TypeOf(junction::Kind kind) {
+  if (kind == junction::Kind::file)
+    return kFile;
   return kind == junction::Kind::crossing ? kCrossing : kCrossroads;
 }
 

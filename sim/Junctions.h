@@ -1,7 +1,8 @@
 // What the simulation does differently from junction to junction, in one table: the controller it
 // makes (the built-in one, or one that runs a signal program), how it reads the lamps, what the
-// rules expect of the program, and the controller's state for the exhaustive check. A new junction
-// adds a row here, a description in junction/ and a display.
+// rules expect of the program, and the controller's state for the exhaustive check. The two
+// built-in junctions have a row each; every junction read from a file shares one, whose controller
+// runs the program of stages resolved against that junction.
 #pragma once
 
 #include <array>
@@ -18,7 +19,7 @@ namespace sim {
 
 // Makes a controller in place of the real one; tests put in controllers that break the rules.
 using ControllerMaker = std::unique_ptr<Lightsystem> (*)();
-// A maker per junction, indexed by its kind's value; null: the real controller.
+// A maker per built-in junction, indexed by its kind's value; null: the real controller.
 using ControllerMakers = std::array<ControllerMaker, junction::kKinds.size()>;
 
 struct JunctionType {
@@ -41,7 +42,10 @@ struct JunctionType {
 const JunctionType& TypeOf(junction::Kind kind);
 
 // A controller for `kind`: `maker`'s when given, else one that runs `program` when it covers the
-// junction, else the built-in one.
+// junction, else the built-in one. A junction read from a file (Kind::file) has no built-in
+// controller: its program must carry a plan of stages resolved against it (programs::
+// ResolveStages, or programs::DefaultStageProgram where the user gives none), else the result is
+// null.
 std::unique_ptr<Lightsystem> MakeController(junction::Kind kind,
                                             const programs::SignalProgram* program,
                                             ControllerMaker maker = nullptr);

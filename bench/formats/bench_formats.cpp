@@ -14,7 +14,7 @@
 #include "files/BoundedFile.h"
 #include "render/platform/formats/image.h"
 #include "render/platform/formats/xfile.h"
-#include "tools/assetgen/jpeg.h"
+#include "scenegen/jpeg.h"
 
 namespace {
 
@@ -103,7 +103,7 @@ BENCHMARK(BM_LoadXFile)->Unit(benchmark::kMillisecond);
 
 // A 512x512 picture with gradients and noise-like detail, encoded at quality 90, 4:2:0.
 std::string TestJpeg(int size) {
-  assetgen::Picture picture{size, size, {}};
+  scenegen::Picture picture{size, size, {}};
   std::vector<std::uint8_t>& rgb = picture.rgb;
   rgb.resize(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 3);
   for (std::size_t i = 0; i < rgb.size(); ++i) {
@@ -113,7 +113,7 @@ std::string TestJpeg(int size) {
   }
   std::string bytes;
   std::string error;
-  if (!assetgen::EncodeJpeg(picture, 90, assetgen::Chroma::kHalf, bytes, error))
+  if (!scenegen::EncodeJpeg(picture, 90, scenegen::Chroma::kHalf, bytes, error))
     std::fprintf(stderr, "bench_formats: %s\n", error.c_str());
   return bytes;
 }

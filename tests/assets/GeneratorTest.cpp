@@ -9,8 +9,8 @@
 #include <set>
 #include <string>
 
+#include "scenegen/assetgen.h"
 #include "tests/assets/asset_files.h"
-#include "tools/assetgen/assetgen.h"
 
 namespace assets_test {
 namespace {
@@ -24,7 +24,7 @@ class AssetGenerator : public testing::Test {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     root_ = pattern;
     std::string error;
-    generated_ = assetgen::WriteAssets(root_, error);
+    generated_ = scenegen::WriteAssets(root_, error);
     ASSERT_TRUE(generated_) << error;
   }
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/assetgen/icon.h"
-#include "tools/assetgen/light_layout.h"
+#include "scenegen/icon.h"
+#include "scenegen/light_layout.h"
 
 namespace assets_test {
 namespace {
@@ -17,7 +17,7 @@ struct Pixel {
   int r = 0, g = 0, b = 0, a = 0;
 };
 
-Pixel At(const assetgen::RgbaPicture& icon, double u, double v) {
+Pixel At(const scenegen::RgbaPicture& icon, double u, double v) {
   const auto x = static_cast<std::size_t>(u * icon.width);
   const auto y = static_cast<std::size_t>(v * icon.height);
   const std::size_t at = (y * static_cast<std::size_t>(icon.width) + x) * 4;
@@ -25,7 +25,7 @@ Pixel At(const assetgen::RgbaPicture& icon, double u, double v) {
 }
 
 // The mean over the square of half side `half` (in icon widths) around (u, v); alpha the least.
-Pixel Mean(const assetgen::RgbaPicture& icon, double u, double v, double half) {
+Pixel Mean(const scenegen::RgbaPicture& icon, double u, double v, double half) {
   Pixel sum{0, 0, 0, 255};
   int n = 0;
   const int reach = static_cast<int>(half * icon.width);
@@ -55,14 +55,14 @@ bool Shows(const Pixel& p, Lit lit) {
 }
 
 TEST(Icon, ATrafficLightWithItsThreeLampsLitOnATransparentSquare) {
-  const assetgen::SignalShape& shape = assetgen::kTrafficShape;
+  const scenegen::SignalShape& shape = scenegen::kTrafficShape;
   // The head is drawn 94% of the icon high, centred; its lamps at their drops from its top.
   const double side = shape.head_height / 0.94;
   const auto lampV = [&](std::size_t i) {
     return 0.5 + (shape.lamp_drop[i] - shape.head_height / 2) / side;
   };
-  for (const int size : assetgen::kIconSizes) {
-    const assetgen::RgbaPicture icon = assetgen::RenderIcon(size);
+  for (const int size : scenegen::kIconSizes) {
+    const scenegen::RgbaPicture icon = scenegen::RenderIcon(size);
     ASSERT_EQ(icon.width, size);
     ASSERT_EQ(icon.height, size);
     ASSERT_EQ(icon.rgba.size(), static_cast<std::size_t>(size * size * 4));
@@ -82,14 +82,14 @@ TEST(Icon, ATrafficLightWithItsThreeLampsLitOnATransparentSquare) {
 }
 
 TEST(Icon, EverySizeIsAPngInTheIconThemesLayoutAndTheSameEachTime) {
-  std::vector<assetgen::Asset> first;
-  std::vector<assetgen::Asset> second;
+  std::vector<scenegen::Asset> first;
+  std::vector<scenegen::Asset> second;
   std::string error;
-  ASSERT_TRUE(assetgen::BuildIcons(first, error)) << error;
-  ASSERT_TRUE(assetgen::BuildIcons(second, error)) << error;
-  ASSERT_EQ(first.size(), assetgen::kIconSizes.size());
+  ASSERT_TRUE(scenegen::BuildIcons(first, error)) << error;
+  ASSERT_TRUE(scenegen::BuildIcons(second, error)) << error;
+  ASSERT_EQ(first.size(), scenegen::kIconSizes.size());
   for (std::size_t i = 0; i < first.size(); ++i) {
-    const std::string n = std::to_string(assetgen::kIconSizes[i]);
+    const std::string n = std::to_string(scenegen::kIconSizes[i]);
     EXPECT_EQ(first[i].path, n + "x" + n + "/apps/kreuzvia.png");
     EXPECT_EQ(first[i].bytes.rfind("\x89PNG\r\n\x1a\n", 0), 0u) << first[i].path;
     EXPECT_TRUE(first[i].bytes == second[i].bytes) << first[i].path;

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "scenegen/mesh.h"
+#include "scenegen/xwriter.h"
 #include "tests/assets/asset_files.h"
-#include "tools/assetgen/mesh.h"
-#include "tools/assetgen/xwriter.h"
 
 namespace assets_test {
 namespace {
@@ -215,17 +215,17 @@ INSTANTIATE_TEST_SUITE_P(Files, SignalMesh,
 
 // The writer serves the tests' meshes too: each face keeps the subset it is given, in file order.
 TEST(MeshWriter, KeepsEachFacesSubsetThroughTheProgramsReader) {
-  assetgen::MeshData mesh;
-  const assetgen::Quad quad{{0, 0, 1}, {0, 0, -1}, {0, 1, 0}, 1.0, 1.0};
-  assetgen::AddQuad(mesh, quad, assetgen::PlainUv({0.5, 0.5}));
-  assetgen::AddQuad(mesh, quad, assetgen::PlainUv({0.5, 0.5}));
+  scenegen::MeshData mesh;
+  const scenegen::Quad quad{{0, 0, 1}, {0, 0, -1}, {0, 1, 0}, 1.0, 1.0};
+  scenegen::AddQuad(mesh, quad, scenegen::PlainUv({0.5, 0.5}));
+  scenegen::AddQuad(mesh, quad, scenegen::PlainUv({0.5, 0.5}));
   const std::vector<std::vector<std::uint32_t>> cases = {
       {}, {0, 0, 0, 0}, {1, 1, 0, 0}, {2, 0, 0, 2}};
   for (const auto& subsets : cases) {
     mesh.subsets = subsets;
     xfile::Mesh read;
     std::string error;
-    ASSERT_TRUE(xfile::Parse(assetgen::FormatXFile(mesh, "quads", "test"), read, error)) << error;
+    ASSERT_TRUE(xfile::Parse(scenegen::FormatXFile(mesh, "quads", "test"), read, error)) << error;
     const std::vector<std::uint32_t> expected =
         subsets.empty() ? std::vector<std::uint32_t>(4, 0) : subsets;
     EXPECT_EQ(read.attributes, expected);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/assetgen/jpeg.h"
+#include "scenegen/jpeg.h"
 
 namespace {
 
@@ -28,8 +28,8 @@ Rgb QuadrantColour(int x, int y) {
 }
 
 // Encodes a kWidth x kHeight picture with a different colour in each quadrant, top row first.
-std::string EncodeQuadrants(assetgen::Chroma chroma) {
-  assetgen::Picture picture{kWidth, kHeight, {}};
+std::string EncodeQuadrants(scenegen::Chroma chroma) {
+  scenegen::Picture picture{kWidth, kHeight, {}};
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       for (int c : QuadrantColour(x, y)) {
@@ -39,12 +39,12 @@ std::string EncodeQuadrants(assetgen::Chroma chroma) {
   }
   std::string bytes;
   std::string error;
-  EXPECT_TRUE(assetgen::EncodeJpeg(picture, 95, chroma, bytes, error)) << error;
+  EXPECT_TRUE(scenegen::EncodeJpeg(picture, 95, chroma, bytes, error)) << error;
   return bytes;
 }
 
 TEST(DecodeJpeg, DecodesTopRowFirstWithTheEncodedSize) {
-  for (assetgen::Chroma chroma : {assetgen::Chroma::kFull, assetgen::Chroma::kHalf}) {
+  for (scenegen::Chroma chroma : {scenegen::Chroma::kFull, scenegen::Chroma::kHalf}) {
     image::Image picture;
     std::string error;
     ASSERT_TRUE(image::DecodeJpeg(EncodeQuadrants(chroma), picture, error)) << error;
@@ -64,7 +64,7 @@ TEST(DecodeJpeg, DecodesTopRowFirstWithTheEncodedSize) {
 }
 
 TEST(DecodeJpeg, EveryTruncationAndGarbageFailsCleanly) {
-  const std::string valid = EncodeQuadrants(assetgen::Chroma::kFull);
+  const std::string valid = EncodeQuadrants(scenegen::Chroma::kFull);
   std::vector<std::string> inputs = {"", "not a jpeg at all", "\x89PNG\r\n\x1a\n",
                                      std::string(valid.size(), '\xff')};
   for (std::size_t length = 1; length < valid.size(); ++length) {

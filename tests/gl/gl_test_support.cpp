@@ -10,9 +10,9 @@
 
 #include "app/platform/sdl/sdl_video.h"
 #include "render/platform/gl/readback.h"
-#include "tools/assetgen/jpeg.h"
-#include "tools/assetgen/png.h"
-#include "tools/assetgen/xwriter.h"
+#include "scenegen/jpeg.h"
+#include "scenegen/png.h"
+#include "scenegen/xwriter.h"
 
 namespace gltest {
 namespace {
@@ -165,13 +165,13 @@ std::vector<std::uint8_t> GlScene::Pixels() const {
 
 bool GlScene::SavePng(const std::string& path) const {
   const std::vector<std::uint8_t> rgb = Pixels();
-  assetgen::RgbaPicture picture{width_, height_, {}};
+  scenegen::RgbaPicture picture{width_, height_, {}};
   picture.rgba.reserve(rgb.size() / 3 * 4);
   for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
     picture.rgba.insert(picture.rgba.end(), {rgb[i], rgb[i + 1], rgb[i + 2], 255});
   std::string bytes;
   std::string error;
-  if (!assetgen::EncodePng(picture, bytes, error)) {
+  if (!scenegen::EncodePng(picture, bytes, error)) {
     std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
     return false;
   }
@@ -209,14 +209,14 @@ D3DLIGHT9 StreetLight() {
 
 std::string XFileText(const std::vector<XVertex>& vertices,
                       const std::vector<XTriangle>& triangles) {
-  assetgen::MeshData mesh;
+  scenegen::MeshData mesh;
   for (const XVertex& v : vertices)
     mesh.vertices.push_back({{v.x, v.y, v.z}, {v.nx, v.ny, v.nz}, {v.u, v.v}});
   for (const XTriangle& t : triangles) {
     mesh.triangles.push_back({t.a, t.b, t.c});
     mesh.subsets.push_back(t.attribute);
   }
-  return assetgen::FormatXFile(mesh, "quad", "written by a test");
+  return scenegen::FormatXFile(mesh, "quad", "written by a test");
 }
 
 void AddQuad(float x0, float y0, float x1, float y1, float z, std::uint32_t attribute,
@@ -244,7 +244,7 @@ void AddGroundQuad(float x0, float z0, float x1, float z1, float y, std::vector<
 std::string EncodeJpeg(int width, int height, const std::vector<std::uint8_t>& rgb) {
   std::string bytes;
   std::string error;
-  if (!assetgen::EncodeJpeg(assetgen::Picture{width, height, rgb}, 95, assetgen::Chroma::kFull,
+  if (!scenegen::EncodeJpeg(scenegen::Picture{width, height, rgb}, 95, scenegen::Chroma::kFull,
                             bytes, error)) {
     std::fprintf(stderr, "test JPEG: %s\n", error.c_str());
   }

@@ -4,13 +4,13 @@
 #pragma once
 
 #include "app/platform/wintypes.h"
+#include "scenegen/picture.h"
 #include "tests/support/fake_window.h"
-#include "tools/assetgen/picture.h"
 
 namespace harness {
 
 // One presented picture: the asset generator's RGB picture, rows top to bottom, with pixel access.
-struct Picture : assetgen::Picture {
+struct Picture : scenegen::Picture {
   struct Pixel {
     int r = 0, g = 0, b = 0;
   };

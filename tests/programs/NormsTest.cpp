@@ -37,6 +37,8 @@ std::vector<std::string> Failures(const SignalProgram& program, Kind kind,
 TEST(Norms, EachPresetMeetsItsOwnNorm) {
   for (const std::string& name : shipped::Names()) {
     const SignalProgram program = shipped::Read(name);
+    if (program.stages && !program.crossing && !program.crossroads)
+      continue;  // a program of stages, for a junction read from a file
     ASSERT_TRUE(program.crossing && program.crossroads) << name;
     if (program.norm.empty())
       continue;

@@ -49,6 +49,18 @@ amber = 3
 all_red = 3
 [crossroads.pedestrians_ns]
 green = 10
+
+[[stages]]
+groups = ["cars_ew", "pedestrians_ew"]
+green = 5
+[[stages]]
+groups = ["cars_ns", "pedestrians_ns"]
+green = 5.5
+
+[transitions]
+amber = 3
+red_amber = 1
+intergreens = [{ from = "cars_ew", to = "cars_ns", intergreen = 4 }]
 )";
 
 // kProgram with the first `from` replaced by `to`.
@@ -98,6 +110,21 @@ TEST(ProgramFile, ReadsEveryShapeOfFileIntoItsTiming) {
   const programs::DirectionTiming northSouth{0s, 15500ms, 3s, 3s, 10s};
   EXPECT_EQ(both->crossroads->eastWest, eastWest);
   EXPECT_EQ(both->crossroads->northSouth, northSouth);
+  // The stages keep each group's place for the errors found against a junction.
+  ASSERT_TRUE(both->stages);
+  const programs::StageProgram& stages = *both->stages;
+  EXPECT_EQ(stages.source, "p.toml");
+  ASSERT_EQ(stages.stages.size(), 2u);
+  EXPECT_EQ(stages.stages[1].green, 5500ms);
+  ASSERT_EQ(stages.stages[1].groups.size(), 2u);
+  EXPECT_EQ(stages.stages[1].groups[1].id, "pedestrians_ns");
+  EXPECT_EQ(stages.stages[1].groups[1].place.line, 34u);
+  EXPECT_EQ(stages.stages[1].groups[1].place.column, 22u);
+  EXPECT_EQ(stages.amber, 3s);
+  EXPECT_EQ(stages.redAmber, 1s);
+  ASSERT_EQ(stages.intergreens.size(), 1u);
+  EXPECT_EQ(stages.intergreens[0].entering.id, "cars_ns");
+  EXPECT_EQ(stages.intergreens[0].time, 4s);
 
   // One section each, without a name (the file's), without a norm of its own.
   const std::string top = "norm = \"none\"\nspeed_limit = 70.5\n";
@@ -106,7 +133,7 @@ TEST(ProgramFile, ReadsEveryShapeOfFileIntoItsTiming) {
   EXPECT_EQ(crossingOnly->name, "p");
   EXPECT_EQ(crossingOnly->norm, "");
   EXPECT_EQ(crossingOnly->speedLimit, 70.5);
-  EXPECT_TRUE(crossingOnly->crossing && !crossingOnly->crossroads);
+  EXPECT_TRUE(crossingOnly->crossing && !crossingOnly->crossroads && !crossingOnly->stages);
   const std::optional<SignalProgram> crossroadsOnly = Parse(top + Lines(15, 28), error);
   ASSERT_TRUE(crossroadsOnly) << error;
   EXPECT_TRUE(!crossroadsOnly->crossing && crossroadsOnly->crossroads);
@@ -128,8 +155,8 @@ TEST(ProgramFile, EveryBrokenRuleIsOneLineWithItsPlace) {
        "p.toml:9:9: Error while parsing key-value pair: cannot redefine existing integer 'amber'"},
       // Keys the format does not know.
       {"speed_limit = 50", "speed_limit = 50\nspeed = 50",
-       "p.toml:4:1: unknown key \"speed\": the keys are name, norm, speed_limit, [crossing] and "
-       "[crossroads]"},
+       "p.toml:4:1: unknown key \"speed\": the keys are name, norm, speed_limit, [crossing], "
+       "[crossroads], [[stages]] and [transitions]"},
       {"request_check = 1", "request_chek = 1",
        "p.toml:7:1: unknown key \"request_chek\" in [crossing.cars]: its keys are min_green, "
        "request_check, amber, red_amber and all_red"},
@@ -181,6 +208,26 @@ TEST(ProgramFile, EveryBrokenRuleIsOneLineWithItsPlace) {
        "p.toml:1:8: name \"K\\xef\\xbf\\xbdln\": 1 to 64 printable ASCII characters"},
       {"speed_limit = 50", "spe\u00fc = 50",
        "p.toml:3:4: Error while parsing key-value pair: expected '=', saw '\\xef\\xbf\\xbd'"},
+      // Stages and their transitions.
+      {"green = 5\n", "green = 0\n",
+       "p.toml:32:9: green = 0 in [[stages]] 1: this phase must last longer than 0 s"},
+      {"green = 5.5\n", "", "p.toml:33:1: [[stages]] 2 has no green"},
+      {"green = 5\n", "green = 5\ngreen_time = 5\n",
+       "p.toml:33:1: unknown key \"green_time\" in [[stages]] 1: its keys are groups and green"},
+      {"groups = [\"cars_ns\", \"pedestrians_ns\"]", "groups = []",
+       "p.toml:34:10: groups in [[stages]] 2 must be a list of 1 to 24 group ids"},
+      {"groups = [\"cars_ns\", ", "groups = [5, ",
+       "p.toml:34:11: a group in [[stages]] 2 must be a group's id, a string"},
+      {"amber = 3\nred_amber = 1\nintergreens", "amber = 0\nred_amber = 1\nintergreens",
+       "p.toml:38:9: amber = 0 in [transitions]: this phase must last longer than 0 s"},
+      {"intergreen = 4 }", "intergreen = -1 }",
+       "p.toml:40:65: intergreen = -1 in intergreen 1 in [transitions]: a duration cannot be "
+       "negative"},
+      {"{ from = \"cars_ew\", to", "{ to",
+       "p.toml:40:16: intergreen 1 in [transitions] has no from"},
+      {"intergreen = 4 }", "intergreen = 4, after = 1 }",
+       "p.toml:40:68: unknown key \"after\" in intergreen 1 in [transitions]: its keys are from, "
+       "to and intergreen"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -292,7 +339,10 @@ TEST(ProgramFile, AFileNeedsASectionAndASectionMustBeATable) {
     const char* error;
   };
   const Case cases[] = {
-      {top, "p.toml: the file has neither [crossing] nor [crossroads]"},
+      {top, "p.toml: the file has neither [crossing], [crossroads] nor [[stages]]"},
+      {top + "stages = 5\n", "p.toml:3:10: stages must be a list of tables: [[stages]]"},
+      {top + "[stages]\n", "p.toml:3:1: stages must be a list of tables: [[stages]]"},
+      {top + "[transitions]\namber = 3\n", "p.toml:3:1: [transitions] without [[stages]]"},
       {top + "crossing = 5\n", "p.toml:3:12: crossing must be a table: [crossing]"},
       {top + "[crossing]\ncars = 1\n", "p.toml:4:8: [crossing.cars] must be a table"},
       {top + "[[crossroads]]\n", "p.toml:3:1: crossroads must be a table: [crossroads]"},

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tools/assetgen/assetgen.h"
+#include "scenegen/assetgen.h"
 
 int main(int argc, char** argv) {
   const bool icons = argc == 3 && std::string(argv[1]) == "--icons";
@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   }
   std::string error;
   const bool written =
-      icons ? assetgen::WriteIcons(argv[2], error) : assetgen::WriteAssets(argv[1], error);
+      icons ? scenegen::WriteIcons(argv[2], error) : scenegen::WriteAssets(argv[1], error);
   if (!written) {
     std::fprintf(stderr, "kz_assetgen: %s\n", error.c_str());
     return 1;

@@ -1,0 +1,285 @@
+// Programs of stages against a junction: each group a file names is found or refused with its
+// place, the transitions follow from the norm where the file gives none, a program checked
+// against its own norm meets it, and the default program of a junction keeps every rule.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "control/SafetyRules.h"
+#include "control/SignalCycle.h"
+#include "programs/JunctionFile.h"
+#include "programs/Norms.h"
+#include "programs/ProgramFile.h"
+#include "programs/Stages.h"
+#include "sim/Junctions.h"
+#include "tests/support/presets.h"
+#include "tests/support/stage_junctions.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using programs::Millis;
+using programs::SignalProgram;
+
+// A program of two stages for the crossroads' heads; line numbers matter to the errors.
+constexpr const char* kStages = R"(norm = "de"
+speed_limit = 50
+
+[[stages]]
+groups = ["cars_ew", "pedestrians_ew"]
+green = 20
+[[stages]]
+groups = ["cars_ns", "pedestrians_ns"]
+green = 15
+)";
+
+SignalProgram Parsed(const std::string& text) {
+  std::string error;
+  std::optional<SignalProgram> program = programs::ParseProgram(text, "s.toml", "s", error);
+  EXPECT_TRUE(program) << error;
+  return program.value_or(SignalProgram{});
+}
+
+// kStages with the first `from` replaced by `to`, resolved against `junction`: the error, or "".
+std::string Resolved(const std::string& from, const std::string& to,
+                     const junction::Description& junction) {
+  std::string text = kStages;
+  if (!from.empty())
+    text.replace(text.find(from), from.size(), to);
+  SignalProgram program = Parsed(text);
+  std::string error;
+  const bool resolved = programs::ResolveStages(program, junction, error);
+  EXPECT_EQ(resolved, error.empty()) << error;
+  EXPECT_EQ(resolved, program.stagePlan != nullptr);
+  return error;
+}
+
+std::vector<std::string> NormFailures(const SignalProgram& program, const char* norm) {
+  return programs::CheckCycle(programs::StageCycle(*program.stagePlan), *programs::FindNorm(norm),
+                              program.speedLimit)
+      .failures;
+}
+
+TEST(Stages, EachGroupIsFoundOrRefusedWithItsPlace) {
+  const junction::Description& crossroads = stage_junctions::CrossroadsAsFile();
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"", "", ""},
+      {"\"pedestrians_ns\"]", "\"peds_ns\"]",
+       "s.toml:8:22: stage 2 names group \"peds_ns\", which the junction \"crossroads-file\" does "
+       "not have: its groups are cars_ns, cars_ew, pedestrians_ns and pedestrians_ew"},
+      {"\"cars_ns\", \"pedestrians_ns\"", "\"cars_ns\", \"cars_ns\"",
+       "s.toml:8:22: stage 2 names group \"cars_ns\" twice"},
+      {"\"cars_ew\", \"pedestrians_ew\"", "\"cars_ew\", \"pedestrians_ns\"",
+       "s.toml:5:22: stage 1: groups \"cars_ew\" and \"pedestrians_ns\" cannot be green together: "
+       "their paths cross"},
+      {"\"cars_ns\", \"pedestrians_ns\"", "\"cars_ns\"",
+       "s.toml:4:1: group \"pedestrians_ns\" is green in no stage"},
+      {"green = 15\n",
+       "green = 15\n[transitions]\nintergreens = [{ from = \"cars\", to = "
+       "\"cars_ns\", intergreen = 4 }]\n",
+       "s.toml:11:25: an intergreen names group \"cars\", which the junction \"crossroads-file\" "
+       "does not have: its groups are cars_ns, cars_ew, pedestrians_ns and pedestrians_ew"},
+      {"green = 15\n",
+       "green = 15\n[[transitions.intergreens]]\nfrom = \"cars_ew\"\nto = "
+       "\"cars_ns\"\nintergreen = 4\n[[transitions.intergreens]]\nfrom = "
+       "\"cars_ew\"\nto = \"cars_ns\"\nintergreen = 5\n",
+       "s.toml:16:6: the intergreen from \"cars_ew\" to \"cars_ns\" is given twice"},
+      {"green = 15\n",
+       "green = 15\n[transitions]\nintergreens = [{ from = \"cars_ew\", to = "
+       "\"cars_ew\", intergreen = 4 }]\n",
+       "s.toml:11:41: an intergreen from group \"cars_ew\" to itself"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Resolved(c.from, c.to, crossroads), c.error) << c.to;
+}
+
+TEST(Stages, TransitionsFollowTheNormUnlessTheFileGivesThem) {
+  const junction::Description& six = stage_junctions::SixHeads();
+  const std::string stages =
+      "speed_limit = 60\n[[stages]]\ngroups = [\"nb\", \"sb\", \"walk_ns\"]\ngreen = 10\n"
+      "[[stages]]\ngroups = [\"eb\", \"wb\", \"walk_ew\"]\ngreen = 10\n";
+  const std::size_t nb = six.HeadIndex("nb");
+  const std::size_t eb = six.HeadIndex("eb");
+  struct Case {
+    const char* norm;
+    const char* transitions;
+    Millis amber;
+    Millis redAmber;
+    const char* normOfIntergreens;
+    Millis nbToEb;  // 0: the norm's
+  };
+  const Case cases[] = {
+      {"de", "", 4s, 1s, "de", 0s},
+      {"none", "", 4s, 1s, "de", 0s},    // no norm: the German rule's figures
+      {"us", "", 3800ms, 0s, "us", 0s},  // 1 + 16.67/(2 × 3.05) = 3.73 → 3.8
+      {"uk",
+       "[transitions]\namber = 5\nred_amber = 0\nintergreens = [{ from = \"nb\", to = "
+       "\"eb\", intergreen = 9.5 }]\n",
+       5s, 0s, "uk", 9500ms},
+  };
+  for (const Case& c : cases) {
+    SignalProgram program =
+        Parsed("norm = \"" + std::string(c.norm) + "\"\n" + stages + c.transitions);
+    std::string error;
+    ASSERT_TRUE(programs::ResolveStages(program, six, error)) << error;
+    const programs::StagePlan& plan = *program.stagePlan;
+    EXPECT_EQ(plan.amber, c.amber) << c.norm;
+    EXPECT_EQ(plan.redAmber, c.redAmber) << c.norm;
+    const programs::Norm& norm = *programs::FindNorm(c.normOfIntergreens);
+    for (std::size_t a = 0; a < six.HeadCount(); ++a) {
+      for (std::size_t b = 0; b < six.HeadCount(); ++b) {
+        Millis expected = junction::Conflicting(six, a, b) && a != b
+                              ? programs::RequiredIntergreen(six, norm, 60.0, a, b).required
+                              : 0s;
+        if (a == nb && b == eb && c.nbToEb > 0s)
+          expected = c.nbToEb;
+        EXPECT_EQ(plan.intergreens[a][b], expected) << c.norm << " " << a << " " << b;
+      }
+    }
+  }
+  EXPECT_GT(programs::RequiredIntergreen(six, *programs::FindNorm("de"), 60.0, nb, eb).required,
+            0s);
+}
+
+TEST(Stages, AProgramMeetsItsOwnNormAndAnIntergreenAMillisecondShortFailsIt) {
+  for (const char* norm : {"de", "uk", "us"}) {
+    for (const junction::Description* junction :
+         {&stage_junctions::CrossroadsAsFile(), &stage_junctions::SixHeads()}) {
+      // Greens long enough for every norm; every transition from the norm.
+      SignalProgram program = programs::DefaultStageProgram(*junction, 50.0);
+      program.norm = norm;
+      std::string error;
+      ASSERT_TRUE(programs::ResolveStages(program, *junction, error)) << error;
+      EXPECT_EQ(NormFailures(program, norm), std::vector<std::string>{}) << norm << junction->id;
+
+      // The intergreen the cycle gives from the first stage's heads to the second's, where it is
+      // shortest against what the norm asks: given a millisecond less, it fails that pair.
+      const programs::StagePlan plan = *program.stagePlan;
+      const programs::Cycle cycle = programs::StageCycle(plan);
+      std::size_t clearing = 0;
+      std::size_t entering = 0;
+      Millis slack = Millis::max();
+      for (const std::size_t a : plan.stages[0].heads) {
+        for (const std::size_t b : plan.stages[1].heads) {
+          const Millis given = programs::GivenIntergreen(cycle, a, b);
+          if (plan.intergreens[a][b] > 0s && given - plan.intergreens[a][b] < slack) {
+            slack = given - plan.intergreens[a][b];
+            clearing = a;
+            entering = b;
+          }
+        }
+      }
+      ASSERT_EQ(slack, 0s) << norm << junction->id;
+      const Millis asked = plan.intergreens[clearing][entering];
+      for (const std::size_t a : plan.stages[0].heads) {
+        for (const std::size_t b : plan.stages[1].heads) {
+          if (plan.intergreens[a][b] > 0s) {
+            program.stages->intergreens.push_back(
+                {{junction->heads[a].id, {}},
+                 {junction->heads[b].id, {}},
+                 a == clearing && b == entering ? asked - 1ms : 0ms});
+          }
+        }
+      }
+      ASSERT_TRUE(programs::ResolveStages(program, *junction, error)) << error;
+      const std::vector<std::string> failures = NormFailures(program, norm);
+      ASSERT_FALSE(failures.empty()) << norm << junction->id;
+      const std::string pair = std::string(junction->heads[clearing].label) + " → " +
+                               junction->heads[entering].label + ": intergreen ";
+      EXPECT_EQ(failures.front().substr(0, pair.size()), pair) << failures.front();
+    }
+  }
+}
+
+TEST(Stages, TheDefaultProgramPacksGroupsInOrderAndKeepsEveryRule) {
+  struct Case {
+    const junction::Description* junction;
+    std::vector<std::vector<std::size_t>> stages;
+    std::vector<Millis> greens;
+  };
+  const Case cases[] = {
+      // Cars N-S and their pedestrians, then cars E-W and theirs; the 10 m crossings ask less.
+      {&stage_junctions::CrossroadsAsFile(), {{0, 2}, {1, 3}}, {10s, 10s}},
+      {&stage_junctions::SixHeads(), {{0, 1, 4}, {2, 3, 5}}, {10s, 10s}},
+  };
+  for (const Case& c : cases) {
+    const SignalProgram program = programs::DefaultStageProgram(*c.junction, 50.0);
+    ASSERT_NE(program.stagePlan, nullptr);
+    EXPECT_EQ(program.norm, "de");
+    ASSERT_EQ(program.stagePlan->stages.size(), c.stages.size());
+    for (std::size_t k = 0; k < c.stages.size(); ++k) {
+      EXPECT_EQ(program.stagePlan->stages[k].heads, c.stages[k]);
+      EXPECT_EQ(program.stagePlan->stages[k].green, c.greens[k]);
+    }
+    EXPECT_EQ(NormFailures(program, "de"), std::vector<std::string>{}) << c.junction->id;
+
+    // Run by the row of junctions read from files, over a few cycles with the modes between.
+    const sim::JunctionType& type = sim::TypeOf(junction::Kind::file);
+    ASSERT_TRUE(sim::Covers(junction::Kind::file, &program));
+    const std::unique_ptr<Lightsystem> system = sim::MakeController(junction::Kind::file, &program);
+    const safety::Expectations expected = type.expect(program);
+    safety::SignalView before = type.read(*system);
+    std::vector<std::string> states;
+    for (int step = 0; step < 40; ++step) {
+      if (step == 13)
+        system->SwitchOff();
+      if (step == 14)
+        system->Doblinking();
+      if (step == 16)
+        system->Stopblinking();
+      if (step == 17)
+        system->SwitchOn();
+      if (system->get_state() == Device::on)
+        system->Advance();
+      else if (system->get_blinking())
+        system->Doblinking();
+      const safety::SignalView after = type.read(*system);
+      EXPECT_EQ(safety::CheckTransition(before, after, expected), "")
+          << step << ": " << safety::DescribeLamps(after);
+      before = after;
+      std::string key;
+      type.putState(*system, key);
+      states.push_back(key);
+    }
+    // The state tells each step apart within the cycle.
+    EXPECT_NE(states[1], states[2]);
+  }
+}
+
+// The presets for the T-junction name its groups, each green in some stage.
+TEST(Stages, TheTJunctionPresetsNameItsGroups) {
+  std::string error;
+  const std::optional<junction::file::Junction> junction = programs::ReadJunction(
+      std::string(KZ_SOURCE_ROOT) + "/tests/programs/data/t-junction.toml", error);
+  ASSERT_TRUE(junction) << error;
+  int presets = 0;
+  for (const std::string& name : shipped::Names()) {
+    const SignalProgram program = shipped::Read(name);
+    if (!program.stages || name.rfind("t-junction", 0) != 0)
+      continue;
+    ++presets;
+    std::vector<bool> green(junction->groups.size(), false);
+    for (const programs::StageText& stage : program.stages->stages) {
+      for (const programs::GroupName& group : stage.groups) {
+        bool found = false;
+        for (std::size_t g = 0; g < junction->groups.size(); ++g) {
+          if (junction->groups[g].id == group.id)
+            found = green[g] = true;
+        }
+        EXPECT_TRUE(found) << name << ": " << group.id;
+      }
+    }
+    EXPECT_EQ(green, std::vector<bool>(junction->groups.size(), true)) << name;
+  }
+  EXPECT_EQ(presets, 3);
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+// Junctions for the tests of programs of stages: the built-in crossroads taken as though read from
+// a file, and one of six heads on the same street, each lane of the crossroads with a head of its
+// own, as a file may group them.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "junction/Junction.h"
+
+namespace stage_junctions {
+
+// The built-in crossroads, its kind that of a junction read from a file.
+inline const junction::Description& CrossroadsAsFile() {
+  static const junction::Description description = [] {
+    junction::Description d = junction::Describe(junction::Kind::crossroads);
+    d.kind = junction::Kind::file;
+    d.id = "crossroads-file";
+    return d;
+  }();
+  return description;
+}
+
+// Six heads: each lane of the crossroads under its own (nb, sb, eb, wb), then the pedestrians
+// along north-south and along east-west.
+inline const junction::Description& SixHeads() {
+  static const std::array<junction::Head, 6> heads{{
+      {"nb", "Northbound", junction::Stream::vehicles},
+      {"sb", "Southbound", junction::Stream::vehicles},
+      {"eb", "Eastbound", junction::Stream::vehicles},
+      {"wb", "Westbound", junction::Stream::vehicles},
+      {"walk_ns", "Walk N-S", junction::Stream::pedestrians},
+      {"walk_ew", "Walk E-W", junction::Stream::pedestrians},
+  }};
+  static const junction::Description& crossroads = junction::Describe(junction::Kind::crossroads);
+  static const std::array<junction::Lane, 4> lanes = [] {
+    std::array<junction::Lane, 4> all{};
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      all[i] = crossroads.lanes[i];
+      all[i].head = i;
+    }
+    return all;
+  }();
+  static const std::array<junction::Crosswalk, 4> walks = [] {
+    std::array<junction::Crosswalk, 4> all{};
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      all[i] = crossroads.crosswalks[i];
+      all[i].head = crossroads.crosswalks[i].head == 2 ? 4 : 5;
+    }
+    return all;
+  }();
+  static const junction::Description description = [] {
+    junction::Description d = crossroads;
+    d.kind = junction::Kind::file;
+    d.id = "six-heads";
+    d.title = "six-head junction";
+    d.heads = heads;
+    d.lanes = lanes;
+    d.crosswalks = walks;
+    return d;
+  }();
+  return description;
+}
+
+}  // namespace stage_junctions
