@@ -38,6 +38,8 @@ sim::Setup SetupFor(const ProgramOptions& options) {
   setup.junctions = RunGivenJunctions();
   if (!setup.junctions.empty())
     setup.start = setup.junctions.front();
+  for (const junction::Kind kind : setup.junctions)
+    setup.filePrograms.push_back({kind, RunProgramFor(kind)});
   setup.program = RunProgram();
   if (options.traffic)
     setup.traffic = options.demand;

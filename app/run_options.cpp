@@ -20,10 +20,18 @@ std::vector<junction::Kind>& StoredJunctions() {
   return junctions;
 }
 
+std::vector<RunJunction>& StoredFiles() {
+  static std::vector<RunJunction> files;
+  return files;
+}
+
 }  // namespace
 
-void SetRunJunctions(std::vector<junction::Kind> junctions) {
-  StoredJunctions() = std::move(junctions);
+void SetRunJunctions(std::vector<RunJunction> junctions) {
+  StoredFiles() = std::move(junctions);
+  StoredJunctions().clear();
+  for (const RunJunction& junction : StoredFiles())
+    StoredJunctions().push_back(junction.kind);
 }
 
 const std::vector<junction::Kind>& RunGivenJunctions() {
@@ -57,4 +65,12 @@ void SetRunProgram(std::optional<programs::SignalProgram> program) {
 const programs::SignalProgram* RunProgram() {
   const std::optional<programs::SignalProgram>& program = StoredProgram();
   return program ? &*program : nullptr;
+}
+
+const programs::SignalProgram* RunProgramFor(junction::Kind kind) {
+  for (const RunJunction& junction : StoredFiles()) {
+    if (junction.kind == kind)
+      return &junction.program;
+  }
+  return RunProgram();
 }

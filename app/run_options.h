@@ -16,9 +16,15 @@ void SetRunOptions(const ProgramOptions& options);
 // The options of this run.
 const ProgramOptions& RunOptions();
 
+// A junction read from a file for this run, with the program of stages it runs.
+struct RunJunction {
+  junction::Kind kind = junction::Kind::file;
+  programs::SignalProgram program;
+};
+
 // Makes `junctions` the junctions of this run, in the order S switches among them (empty: the
 // built-in two).
-void SetRunJunctions(std::vector<junction::Kind> junctions);
+void SetRunJunctions(std::vector<RunJunction> junctions);
 // The junctions set (empty: none).
 const std::vector<junction::Kind>& RunGivenJunctions();
 // The junctions of this run in that order: the ones set, or the built-in two.
@@ -30,3 +36,5 @@ junction::Kind RunStart();
 void SetRunProgram(std::optional<programs::SignalProgram> program);
 // The signal program of this run, or null.
 const programs::SignalProgram* RunProgram();
+// The program that times junction `kind` in this run: a file junction's own, else RunProgram().
+const programs::SignalProgram* RunProgramFor(junction::Kind kind);

@@ -17,6 +17,12 @@ namespace junction {
 // Which junction. The values are the ones the renderer's `activesystem` has always used.
 enum class Kind : std::uint8_t { crossing = 0, crossroads = 1, file = 2 };
 
+// Whether `kind` is a junction described by a file: `file` and every kind after it, one for each
+// junction file a run registers (junction/Registry.h).
+constexpr bool IsFile(Kind kind) {
+  return static_cast<std::uint8_t>(kind) >= static_cast<std::uint8_t>(Kind::file);
+}
+
 // Every junction, in the order the exhaustive check and the reports take them.
 inline constexpr std::array<Kind, 2> kKinds{Kind::crossroads, Kind::crossing};
 

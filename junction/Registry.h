@@ -14,20 +14,17 @@
 namespace junction {
 
 // The first kind a registered junction gets; every kind from it on is one.
-inline constexpr Kind kFirstRegistered{static_cast<std::uint8_t>(kKinds.size())};
+inline constexpr Kind kFirstRegistered = Kind::file;
 // How many junctions a run may register: far beyond what S switches among usefully.
 inline constexpr std::size_t kMostRegistered = 64;
 
 // Makes `description` (kept alive with whatever it views, e.g. through an aliasing pointer) a
-// junction of its own kind, or nothing when kMostRegistered are registered already.
+// junction of its own kind, or nothing when kMostRegistered are registered already. The kind's
+// description is a copy of it that names the new kind.
 std::optional<Kind> Register(std::shared_ptr<const Description> description);
 
 // The description of registered kind `kind`; null for a built-in kind or one never registered.
 const Description* Registered(Kind kind);
 
-// Whether `kind` is one a file describes (registered or not).
-constexpr bool IsRegisteredKind(Kind kind) {
-  return static_cast<std::uint8_t>(kind) >= static_cast<std::uint8_t>(kFirstRegistered);
-}
 
 }  // namespace junction

@@ -62,7 +62,8 @@ double Simulation::ClockAfter(float seconds) const {
 }
 
 const programs::SignalProgram* Simulation::Program() const {
-  return Covers(kind_, setup_.program) ? setup_.program : nullptr;
+  const programs::SignalProgram* program = ProgramFor(kind_);
+  return Covers(kind_, program) ? program : nullptr;
 }
 
 safety::SignalView Simulation::Signals() const {
@@ -217,6 +218,14 @@ void Simulation::SwitchJunction() {
   DueAt(simtime_);
 }
 
+const programs::SignalProgram* Simulation::ProgramFor(junction::Kind kind) const {
+  for (const Setup::FileProgram& own : setup_.filePrograms) {
+    if (own.kind == kind)
+      return own.program;
+  }
+  return setup_.program;
+}
+
 std::span<const junction::Kind> Simulation::Junctions() const {
   if (setup_.junctions.empty())
     return junction::kKinds;
@@ -233,7 +242,7 @@ junction::Kind Simulation::NextJunction() const {
 
 void Simulation::Enter(junction::Kind kind) {
   kind_ = kind;
-  const programs::SignalProgram* program = setup_.program;
+  const programs::SignalProgram* program = ProgramFor(kind);
   const ControllerMaker maker =
       IndexOf(kind) < setup_.makers.size() ? setup_.makers[IndexOf(kind)] : nullptr;
   system_ = MakeController(kind, program, maker);

@@ -48,6 +48,13 @@ struct Setup {
   // The program that times the junctions it covers; the others run their classic timing. Observed:
   // it outlives the simulation.
   const programs::SignalProgram* program = nullptr;
+  // The programs of stages of junctions read from files, each resolved against its junction; such
+  // a junction runs its own in place of `program`. Observed, like `program`.
+  struct FileProgram {
+    junction::Kind kind = junction::Kind::file;
+    const programs::SignalProgram* program = nullptr;
+  };
+  std::vector<FileProgram> filePrograms;
   // Controllers to make in place of the real ones, per junction (tests); null: the real one.
   ControllerMakers makers{};
   // Road users at the junctions, arriving with this demand; none without.
@@ -128,6 +135,8 @@ class Simulation : private traffic::Listener {
   void WatchLamps();
   // Counts, marks (labelled `what`, static text) and reports a broken rule.
   void ReportViolation(std::string_view rule, const char* what, const safety::SignalView& view);
+  // The program that times junction `kind`, if any.
+  const programs::SignalProgram* ProgramFor(junction::Kind kind) const;
   // The junction S switches to from the running one.
   junction::Kind NextJunction() const;
   // Makes the controller of `kind` and tells the observer.

@@ -32,6 +32,7 @@ sim::Setup SetupFor(junction::Kind kind, const Explored& explored) {
   sim::Setup setup;
   setup.start = kind;
   setup.program = explored.program;
+  setup.filePrograms = explored.filePrograms;
   setup.makers = explored.makers;
   return setup;
 }
@@ -482,6 +483,15 @@ void WriteSubject(std::ostream& out, const programs::SignalProgram* program,
       << " km/h\n";
 }
 
+// The program of stages junction `kind` runs where a file describes it, else null.
+const programs::SignalProgram* OwnProgram(junction::Kind kind, const Explored& explored) {
+  for (const sim::Setup::FileProgram& file : explored.filePrograms) {
+    if (file.kind == kind)
+      return file.program;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 int RunVerify(std::ostream& out, const Explored& explored, const programs::Norm* asked) {
@@ -494,25 +504,31 @@ int RunVerify(std::ostream& out, const Explored& explored, const programs::Norm*
   const std::span<const junction::Kind> junctions =
       explored.junctions.empty() ? std::span<const junction::Kind>(junction::kKinds)
                                  : std::span<const junction::Kind>(explored.junctions);
+  // The norm the verdict names: the run's, else that of the junctions' own programs.
+  const programs::Norm* judged = norm;
   for (const junction::Kind kind : junctions) {
-    if (program != nullptr && !sim::Covers(kind, program))
+    const programs::SignalProgram* own = OwnProgram(kind, explored);
+    if (own == nullptr && program != nullptr && !sim::Covers(kind, program))
       continue;
     const SystemReport report = Explore(kind, explored);
     Write(out, report);
     violations += report.violations.size();
-    if (norm == nullptr)
+    const programs::Norm* held = own != nullptr ? programs::NormFor(own, asked) : norm;
+    if (held == nullptr)
       continue;
+    judged = judged != nullptr ? judged : held;
+    const programs::SignalProgram& timed = own != nullptr ? *own : timing;
     const programs::NormReport checked =
-        programs::CheckCycle(sim::TypeOf(kind).cycle(timing), *norm, timing.speedLimit);
+        programs::CheckCycle(sim::TypeOf(kind).cycle(timed), *held, timed.speedLimit);
     programs::WriteNormReport(out, checked);
     failures += checked.failures.size();
   }
   out << (violations == 0 ? "no violation: every rule holds in every reachable state\n"
                           : "safety check failed\n");
-  if (norm != nullptr && failures == 0)
-    out << "the timing meets norm " << norm->id << '\n';
-  else if (norm != nullptr)
-    out << "the timing fails norm " << norm->id << ": " << failures << " failures\n";
+  if (judged != nullptr && failures == 0)
+    out << "the timing meets norm " << judged->id << '\n';
+  else if (judged != nullptr)
+    out << "the timing fails norm " << judged->id << ": " << failures << " failures\n";
   return violations == 0 && failures == 0 ? 0 : 3;
 }
 
