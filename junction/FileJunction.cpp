@@ -303,10 +303,16 @@ std::optional<GeometryFault> FindGeometryFault(const file::Junction& file) {
   for (std::size_t a = 0; a < arms.size(); ++a) {
     const ArmLayout& arm = arms[a];
     if (arm.kerbEnd > kFarthestJunctionEdge) {
+      // The neighbour it runs together with: the clockwise one if their kerb ends too far out,
+      // else the anticlockwise one.
+      std::size_t other = next[a];
+      if (KerbEndBefore(arm, arms[next[a]], file.kerbRadius) <= kFarthestJunctionEdge) {
+        other = static_cast<std::size_t>(std::find(next.begin(), next.end(), a) - next.begin());
+      }
       return GeometryFault{Part::arm, a,
-                           "arm " + Quoted(file.arms[a].id) + " runs together with arm " +
-                               Quoted(file.arms[next[a]].id) + " or another neighbour up to " +
-                               Figure(arm.kerbEnd) + " m from the centre; their widths and the " +
+                           "arms " + Quoted(file.arms[a].id) + " and " +
+                               Quoted(file.arms[other].id) + " run together up to " +
+                               Figure(arm.kerbEnd) + " m from the centre: their widths and the " +
                                "kerb radius must let them part within " +
                                Figure(kFarthestJunctionEdge) + " m"};
     }

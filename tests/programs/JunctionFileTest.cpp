@@ -197,6 +197,27 @@ TEST(JunctionFile, EveryBrokenRuleIsOneLineWithItsPlace) {
        "j.toml:44:10: refuge of crosswalk \"west\" = 0.5: out of the range 1.2 to 10 m"},
       {"width = 4\n\n[[crosswalks]]", "width = 1\n\n[[crosswalks]]",
        "j.toml:37:9: width of crosswalk \"south\" = 1: out of the range 1.8 to 10 m"},
+      // Geometry that cannot be built on the ground.
+      {"kerb_radius = 8", "kerb_radius = 30",
+       "j.toml:7:1: arms \"west\" and \"south\" run together up to 33.5 m from the centre: their "
+       "widths and the kerb radius must let them part within 32 m"},
+      {"stop_line = 15", "stop_line = 3",
+       "j.toml:26:1: stop_line of arm \"south\" at 3 m lies inside the junction: its carriageway "
+       "meets the others' up to 3.25 m from the centre"},
+      {"distance = 12", "distance = 4",
+       "j.toml:33:1: crosswalk \"south\" reaches into the junction: its near edge at 2 m lies "
+       "within the 3.25 m where arm \"south\" meets the others"},
+      {"distance = 16", "distance = 62.5",
+       "j.toml:39:1: crosswalk \"west\" lies off the road: its far edge at 64.5 m is beyond the "
+       "ground's 64 m"},
+      {"movements = [\"left\", \"right\"]", "movements = [\"through\"]",
+       "j.toml:29:13: lane \"south_in\" goes through, but no arm lies within 45 degrees of "
+       "straight on"},
+      {"movements = [\"through\", \"right\"]", "movements = [\"left\"]",
+       "j.toml:10:13: lane \"west_through\" turns left, but no arm lies to its left"},
+      {"lanes_out = [3.5]", "lanes_out = []",
+       "j.toml:10:13: lane \"west_through\" turns right into arm \"south\", which has no lanes "
+       "out"},
       // Groups: what they control, and each lane in exactly one.
       {"lanes = [\"east_through\"]", "lanes = []",
        "j.toml:52:1: group \"main_e\" controls nothing"},
