@@ -15,8 +15,8 @@
 #include "app/headless/verify.h"
 #include "app/options.h"
 #include "app/platform/sdl/sdl_window.h"
+#include "app/run_junctions.h"
 #include "app/run_options.h"
-#include "junction/Registry.h"
 #include "render/platform/device_backend.h"
 #include "render/platform/gl/gl_backend.h"
 
@@ -28,33 +28,6 @@ GlOptions GraphicsOptions(const ProgramOptions& options) {
   graphics.vsync = options.vsync;
   graphics.maxFps = options.maxFps;
   return graphics;
-}
-
-// The junctions --junction names, read, described and registered in the order given; nothing,
-// after one line on stderr, when one of them cannot be.
-std::optional<std::vector<junction::Kind>> LoadJunctions(const ProgramOptions& options,
-                                                         const char* environment) {
-  std::vector<junction::Kind> kinds;
-  const std::vector<DataPlace> places = DataPlaces(options.dataDir, environment);
-  for (const std::string& argument : options.junctions) {
-    std::string error;
-    const std::optional<junction::file::Junction> file = LoadJunction(argument, places, error);
-    std::shared_ptr<const junction::Description> described;
-    if (file)
-      described = junction::Describe(*file, error);
-    if (described == nullptr) {
-      std::cerr << "kreuzvia: " << error << '\n';
-      return std::nullopt;
-    }
-    const std::optional<junction::Kind> kind = junction::Register(std::move(described));
-    if (!kind) {
-      std::cerr << "kreuzvia: --junction: at most " << junction::kMostRegistered
-                << " junctions in one run\n";
-      return std::nullopt;
-    }
-    kinds.push_back(*kind);
-  }
-  return kinds;
 }
 
 }  // namespace
@@ -77,14 +50,20 @@ int main(int argc, char** argv) {
       return kUsageExitStatus;
     }
   }
-  const std::optional<std::vector<junction::Kind>> junctions = LoadJunctions(options, environment);
+  std::optional<std::vector<RunJunction>> junctions =
+      LoadRunJunctions(options.junctions, program ? &*program : nullptr,
+                       DataPlaces(options.dataDir, environment), std::cerr);
   if (!junctions)
     return kUsageExitStatus;
   if (options.verify) {
-    return headless::RunVerify(std::cout, {program ? &*program : nullptr, {}, *junctions},
-                               programs::FindNorm(options.norm));
+    headless::Explored explored{program ? &*program : nullptr, {}, {}, {}};
+    for (const RunJunction& junction : *junctions) {
+      explored.junctions.push_back(junction.kind);
+      explored.filePrograms.push_back({junction.kind, &junction.program});
+    }
+    return headless::RunVerify(std::cout, explored, programs::FindNorm(options.norm));
   }
-  SetRunJunctions(*junctions);
+  SetRunJunctions(std::move(*junctions));
   SetRunProgram(std::move(program));
   SetRunOptions(options);
   SetAssetFolder(ChooseAssetFolder(options.dataDir, environment, std::cerr));
