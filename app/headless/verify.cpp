@@ -28,6 +28,15 @@ std::string StateKey(const sim::Simulation& simulation) {
   return key;
 }
 
+// The program that times junction `kind`: its own where a file describes it, else the run's.
+const programs::SignalProgram* ProgramFor(junction::Kind kind, const Explored& explored) {
+  for (const sim::Setup::FileProgram& file : explored.filePrograms) {
+    if (file.kind == kind)
+      return file.program;
+  }
+  return explored.program;
+}
+
 sim::Setup SetupFor(junction::Kind kind, const Explored& explored) {
   sim::Setup setup;
   setup.start = kind;
@@ -108,8 +117,9 @@ void AddViolation(SystemReport& report, std::vector<std::string>& seen, const st
 
 // Breadth first from the start; every transition checked against the rules.
 bool BuildGraph(junction::Kind kind, const Explored& explored, Graph& graph, SystemReport& report) {
-  const safety::Expectations expected = sim::Covers(kind, explored.program)
-                                            ? sim::TypeOf(kind).expect(*explored.program)
+  const programs::SignalProgram* program = ProgramFor(kind, explored);
+  const safety::Expectations expected = sim::Covers(kind, program)
+                                            ? sim::TypeOf(kind).expect(*program)
                                             : safety::Expectations{};
   std::map<std::string, std::size_t> index;
   std::vector<std::string> seen;
@@ -483,14 +493,6 @@ void WriteSubject(std::ostream& out, const programs::SignalProgram* program,
       << " km/h\n";
 }
 
-// The program of stages junction `kind` runs where a file describes it, else null.
-const programs::SignalProgram* OwnProgram(junction::Kind kind, const Explored& explored) {
-  for (const sim::Setup::FileProgram& file : explored.filePrograms) {
-    if (file.kind == kind)
-      return file.program;
-  }
-  return nullptr;
-}
 
 }  // namespace
 
@@ -507,7 +509,8 @@ int RunVerify(std::ostream& out, const Explored& explored, const programs::Norm*
   // The norm the verdict names: the run's, else that of the junctions' own programs.
   const programs::Norm* judged = norm;
   for (const junction::Kind kind : junctions) {
-    const programs::SignalProgram* own = OwnProgram(kind, explored);
+    const programs::SignalProgram* timed = ProgramFor(kind, explored);
+    const programs::SignalProgram* own = timed != program ? timed : nullptr;
     if (own == nullptr && program != nullptr && !sim::Covers(kind, program))
       continue;
     const SystemReport report = Explore(kind, explored);
@@ -517,9 +520,9 @@ int RunVerify(std::ostream& out, const Explored& explored, const programs::Norm*
     if (held == nullptr)
       continue;
     judged = judged != nullptr ? judged : held;
-    const programs::SignalProgram& timed = own != nullptr ? *own : timing;
+    const programs::SignalProgram& cycled = own != nullptr ? *own : timing;
     const programs::NormReport checked =
-        programs::CheckCycle(sim::TypeOf(kind).cycle(timed), *held, timed.speedLimit);
+        programs::CheckCycle(sim::TypeOf(kind).cycle(cycled), *held, cycled.speedLimit);
     programs::WriteNormReport(out, checked);
     failures += checked.failures.size();
   }
