@@ -35,6 +35,11 @@ double ShownDelay(const traffic::ApproachMeasures& approach) {
 sim::Setup SetupFor(const ProgramOptions& options) {
   sim::Setup setup;
   setup.start = options.system;
+  setup.junctions = RunGivenJunctions();
+  if (!setup.junctions.empty())
+    setup.start = setup.junctions.front();
+  for (const junction::Kind kind : setup.junctions)
+    setup.filePrograms.push_back({kind, RunProgramFor(kind)});
   setup.program = RunProgram();
   if (options.traffic)
     setup.traffic = options.demand;
@@ -49,7 +54,7 @@ std::vector<LoadRequest> FirstDisplayLoads() {
   LoadRecorder recorder;
   // The display the constructor below makes first; the screen size loads nothing.
   {
-    const std::unique_ptr<Shower> display = MakeDisplay(RunOptions().system, &recorder, 1024, 768);
+    const std::unique_ptr<Shower> display = MakeDisplay(RunStart(), &recorder, 1024, 768);
     if (RunOptions().traffic)
       CRoadUsers roadusers(&recorder, 1024, 768);
   }
@@ -82,11 +87,12 @@ void CRender::Leaving(Lightsystem& system) {
 void CRender::Entered(junction::Kind kind, Lightsystem& system,
                       const programs::SignalProgram* program) {
   shower = MakeDisplay(kind, device, init->get_width(), init->get_height(), roadusers.get());
-  if (kind == junction::Kind::crossing) {
+  // A junction read from a file runs a controller of its own, which the built-in displays never
+  // see.
+  if (kind == junction::Kind::crossing)
     system1 = static_cast<System1T1P*>(&system);
-  } else {
+  else if (kind == junction::Kind::crossroads)
     system2 = static_cast<System2T2P*>(&system);
-  }
   system.Registershower(shower.get());
   activesystem = static_cast<int>(kind);
   // The panel names the timing that runs: the program's where it times this junction.

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <system_error>
 
+#include "programs/JunctionFile.h"
 #include "programs/ProgramFile.h"
 
 namespace fs = std::filesystem;
@@ -15,7 +16,9 @@ namespace {
 // Where DataPlaces puts the working directory.
 constexpr std::size_t kWorkingDirectoryPlace = 2;
 
+// The shipped files: signal programs in presets/, junctions in junctions/, each a TOML file.
 constexpr const char* kPresetFolder = "presets";
+constexpr const char* kJunctionFolder = "junctions";
 constexpr std::string_view kProgramSuffix = ".toml";
 
 // The folder the running program was started from; empty when the system does not say.
@@ -131,8 +134,8 @@ bool IsPresetName(const std::string& argument) {
 
 namespace {
 
-// The presets in `folder`, by name, e.g. "classic, de-50, uk and us-50".
-std::string PresetsIn(const fs::path& folder) {
+// The shipped files in `folder`, by name, e.g. "classic, de-50, uk and us-50".
+std::string ShippedIn(const fs::path& folder) {
   std::vector<std::string> names;
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -144,24 +147,35 @@ std::string PresetsIn(const fs::path& folder) {
   return names.empty() ? "none" : programs::Listed(names);
 }
 
-// The file of preset `name`, or nothing with the reason in `error`.
-std::optional<std::string> PresetFile(const std::string& name, const std::vector<DataPlace>& places,
-                                      std::string& error) {
+// The file of the shipped `what` (e.g. "preset") `name` in `subfolder` of the data folder, or
+// nothing with the reason in `error`.
+std::optional<std::string> ShippedFile(const char* what, const char* subfolder,
+                                       const std::string& name,
+                                       const std::vector<DataPlace>& places, std::string& error) {
   const auto data = std::find_if(places.begin(), places.end(),
                                  [](const DataPlace& place) { return HoldsData(place.folder); });
+  const std::string quoted = std::string("no ") + what + " \"" + name + "\"";
   if (data == places.end()) {
-    error = "no preset \"" + name + "\": no data folder (models/ and textures/) was found";
+    error = quoted + ": no data folder (models/ and textures/) was found";
     return std::nullopt;
   }
-  const fs::path folder = fs::path(data->folder) / kPresetFolder;
+  const fs::path folder = fs::path(data->folder) / subfolder;
   const fs::path file = folder / (name + std::string(kProgramSuffix));
   std::error_code ec;
   if (!fs::exists(file, ec)) {
-    error = "no preset \"" + name + "\" in " + folder.string() + ": the presets are " +
-            PresetsIn(folder);
+    error = quoted + " in " + folder.string() + ": the " + what + "s are " + ShippedIn(folder);
     return std::nullopt;
   }
   return file.string();
+}
+
+// The file `argument` names: itself, or the shipped file of that name.
+std::optional<std::string> NamedFile(const char* what, const char* subfolder,
+                                     const std::string& argument,
+                                     const std::vector<DataPlace>& places, std::string& error) {
+  if (!IsPresetName(argument))
+    return argument;
+  return ShippedFile(what, subfolder, argument, places, error);
 }
 
 }  // namespace
@@ -169,10 +183,19 @@ std::optional<std::string> PresetFile(const std::string& name, const std::vector
 std::optional<programs::SignalProgram> LoadProgram(const std::string& argument,
                                                    const std::vector<DataPlace>& places,
                                                    std::string& error) {
-  std::optional<std::string> file = argument;
-  if (IsPresetName(argument))
-    file = PresetFile(argument, places, error);
+  const std::optional<std::string> file =
+      NamedFile("preset", kPresetFolder, argument, places, error);
   if (!file)
     return std::nullopt;
   return programs::ReadProgram(*file, error);
+}
+
+std::optional<junction::file::Junction> LoadJunction(const std::string& argument,
+                                                     const std::vector<DataPlace>& places,
+                                                     std::string& error) {
+  const std::optional<std::string> file =
+      NamedFile("junction", kJunctionFolder, argument, places, error);
+  if (!file)
+    return std::nullopt;
+  return programs::ReadJunction(*file, error);
 }

@@ -1,5 +1,6 @@
 // Where the program finds its models/ and textures/: the places it looks at, in order, and the
-// first of them that holds both; and the signal programs shipped beside them in presets/.
+// first of them that holds both; and the signal programs and junctions shipped beside them in
+// presets/ and junctions/.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "control/SignalProgram.h"
+#include "junction/JunctionFile.h"
 
 // One place the program may find its data in.
 struct DataPlace {
@@ -36,8 +38,8 @@ std::optional<std::size_t> FindData(const std::vector<DataPlace>& places, std::o
 std::string ChooseAssetFolder(const std::string& option, const char* environment,
                               std::ostream& err);
 
-// Whether the --program argument `argument` names a shipped preset rather than a file: it has no
-// '/' and does not end in ".toml".
+// Whether the --program or --junction argument `argument` names a shipped file rather than a file
+// of the user's: it has no '/' and does not end in ".toml".
 bool IsPresetName(const std::string& argument);
 
 // The program --program `argument` names: the file, or the preset of that name in the presets/
@@ -46,3 +48,9 @@ bool IsPresetName(const std::string& argument);
 std::optional<programs::SignalProgram> LoadProgram(const std::string& argument,
                                                    const std::vector<DataPlace>& places,
                                                    std::string& error);
+
+// The junction --junction `argument` names: the file, or the shipped junction of that name in the
+// junctions/ folder of the first of `places` that holds the data. On failure as LoadProgram.
+std::optional<junction::file::Junction> LoadJunction(const std::string& argument,
+                                                     const std::vector<DataPlace>& places,
+                                                     std::string& error);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/CRender.h"
 #include "app/WinMain.h"
@@ -14,6 +15,7 @@
 #include "app/headless/verify.h"
 #include "app/options.h"
 #include "app/platform/sdl/sdl_window.h"
+#include "app/run_junctions.h"
 #include "app/run_options.h"
 #include "render/platform/device_backend.h"
 #include "render/platform/gl/gl_backend.h"
@@ -48,10 +50,20 @@ int main(int argc, char** argv) {
       return kUsageExitStatus;
     }
   }
+  std::optional<std::vector<RunJunction>> junctions =
+      LoadRunJunctions(options.junctions, program ? &*program : nullptr,
+                       DataPlaces(options.dataDir, environment), std::cerr);
+  if (!junctions)
+    return kUsageExitStatus;
   if (options.verify) {
-    return headless::RunVerify(std::cout, {program ? &*program : nullptr, {}},
-                               programs::FindNorm(options.norm));
+    headless::Explored explored{program ? &*program : nullptr, {}, {}, {}};
+    for (const RunJunction& junction : *junctions) {
+      explored.junctions.push_back(junction.kind);
+      explored.filePrograms.push_back({junction.kind, &junction.program});
+    }
+    return headless::RunVerify(std::cout, explored, programs::FindNorm(options.norm));
   }
+  SetRunJunctions(std::move(*junctions));
   SetRunProgram(std::move(program));
   SetRunOptions(options);
   SetAssetFolder(ChooseAssetFolder(options.dataDir, environment, std::cerr));

@@ -319,6 +319,17 @@ void DeclareProgramOptions(CLI::App& app, ProgramOptions& options) {
           },
           "", ""))
       ->type_name("FILE|NAME");
+  app.add_option("--junction", options.junctions,
+                 "Run the junction described in FILE, or the shipped junction NAME (e.g. "
+                 "t-junction); given again, S switches among them in the order given.")
+      ->check(CLI::Validator(
+          [](const std::string& text) {
+            return text.empty() ? std::string("the junction's file or name is empty")
+                                : std::string();
+          },
+          "", ""))
+      ->excludes("--system")
+      ->type_name("FILE|NAME");
   std::vector<std::string> norms;
   for (const programs::Norm& norm : programs::Norms())
     norms.push_back(norm.id);

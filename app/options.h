@@ -64,6 +64,9 @@ struct ProgramOptions {
 
   // The signal program: a file, or the name of a shipped preset; empty for the classic timing.
   std::string program;
+  // --junction: junction files or names of shipped junctions, in the order S switches among them;
+  // empty for the built-in two.
+  std::vector<std::string> junctions;
   // --verify: the norm the timing is held against in place of the program's own; empty for that.
   std::string norm;
 };

@@ -15,7 +15,40 @@ std::optional<programs::SignalProgram>& StoredProgram() {
   return program;
 }
 
+std::vector<junction::Kind>& StoredJunctions() {
+  static std::vector<junction::Kind> junctions;
+  return junctions;
+}
+
+std::vector<RunJunction>& StoredFiles() {
+  static std::vector<RunJunction> files;
+  return files;
+}
+
 }  // namespace
+
+void SetRunJunctions(std::vector<RunJunction> junctions) {
+  StoredFiles() = std::move(junctions);
+  StoredJunctions().clear();
+  for (const RunJunction& junction : StoredFiles())
+    StoredJunctions().push_back(junction.kind);
+}
+
+const std::vector<junction::Kind>& RunGivenJunctions() {
+  return StoredJunctions();
+}
+
+std::span<const junction::Kind> RunJunctions() {
+  const std::vector<junction::Kind>& junctions = StoredJunctions();
+  if (junctions.empty())
+    return junction::kKinds;
+  return junctions;
+}
+
+junction::Kind RunStart() {
+  const std::vector<junction::Kind>& junctions = StoredJunctions();
+  return junctions.empty() ? RunOptions().system : junctions.front();
+}
 
 void SetRunOptions(const ProgramOptions& options) {
   Stored() = options;
@@ -32,4 +65,12 @@ void SetRunProgram(std::optional<programs::SignalProgram> program) {
 const programs::SignalProgram* RunProgram() {
   const std::optional<programs::SignalProgram>& program = StoredProgram();
   return program ? &*program : nullptr;
+}
+
+const programs::SignalProgram* RunProgramFor(junction::Kind kind) {
+  for (const RunJunction& junction : StoredFiles()) {
+    if (junction.kind == kind)
+      return &junction.program;
+  }
+  return RunProgram();
 }

@@ -235,7 +235,7 @@ Intergreen IntergreenOf(const Cycle& cycle, std::size_t clearing, std::size_t en
 }
 
 bool OwnTiming(const SignalProgram& program, junction::Kind kind) {
-  if (kind == junction::Kind::file)
+  if (junction::IsFile(kind))
     return program.stagePlan != nullptr;
   if (kind == junction::Kind::crossing)
     return program.crossing && !(*program.crossing == CrossingTiming{});

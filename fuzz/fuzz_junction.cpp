@@ -1,6 +1,8 @@
 // Fuzz entry for the junction file reader: any bytes give a junction that keeps the format's
 // rules (3 to 5 arms, every reference to something the file defines, every lane and crosswalk in
-// exactly one group), or no junction and one line of printable text naming what is wrong.
+// exactly one group) and whose description builds with finite geometry, or no junction and one
+// line of printable text naming what is wrong.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "fuzz/printable_line.h"
+#include "junction/FileJunction.h"
 #include "programs/JunctionFile.h"
 
 namespace {
@@ -66,13 +69,50 @@ bool Consistent(const junction::file::Junction& read) {
   return true;
 }
 
+bool Finite(const junction::Path& path) {
+  if (!std::isfinite(path.start.x) || !std::isfinite(path.start.z) || !std::isfinite(path.length) ||
+      path.length <= 0.0) {
+    return false;
+  }
+  for (std::size_t b = 0; b < path.bendCount; ++b) {
+    if (!std::isfinite(path.bends[b].start.x) || !std::isfinite(path.bends[b].start.z))
+      return false;
+  }
+  return true;
+}
+
+// The description built from `read` matches it: a head per group, a lane per lane in, a crosswalk
+// per crosswalk, every path finite, and the conflicts symmetric.
+bool Builds(const junction::file::Junction& read) {
+  const auto built = junction::FileJunction::Build(read);
+  if (!built)
+    return false;
+  const junction::Description& description = built->Describe();
+  if (description.HeadCount() != read.groups.size() ||
+      description.lanes.size() != read.Lanes().size() ||
+      description.crosswalks.size() != read.crosswalks.size()) {
+    return false;
+  }
+  for (std::size_t path = 0; path < description.Paths(); ++path) {
+    if (!Finite(description.PathOf(path)))
+      return false;
+  }
+  for (const junction::ConflictArea& area : junction::ConflictAreas(description)) {
+    if (!junction::Conflicting(description, area.firstHead, area.secondHead) ||
+        !junction::Conflicting(description, area.secondHead, area.firstHead))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   std::string error;
   const auto read = programs::ParseJunction(bytes, "fuzz.toml", "fuzz", error);
-  if (read ? !error.empty() || !Consistent(*read) : !fuzz_support::PrintableLine(error))
+  if (read ? !error.empty() || !Consistent(*read) || !Builds(*read)
+           : !fuzz_support::PrintableLine(error))
     std::abort();
   return 0;
 }

@@ -1,10 +1,14 @@
-// The two junctions built from the street layout, and the geometry of their paths.
+// The two junctions built from the street layout, the paths along which road users move, and
+// where the paths of different heads meet.
 #include "junction/Junction.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
+#include "junction/Geometry.h"
+#include "junction/Registry.h"
 #include "junction/street_layout.h"
 
 namespace junction {
@@ -30,6 +34,7 @@ constexpr Lane LaneAt(Road road, const street::StopLine& line, Point origin, std
   lane.id = id;
   lane.abbreviation = abbreviation;
   lane.path.length = 2.0 * street::kGroundHalf;
+  lane.leaves = lane.path.length;
   lane.path.halfWidth = kLaneHalf;
   const double offset = line.side * kLaneHalf;
   if (road == Road::northSouth) {
@@ -117,11 +122,6 @@ constexpr Description kCrossroads{
     Kind::crossroads,  "crossroads",     "SYSTEM 2T2P",    "crossroads",    false,
     kCrossroadsStreet, kCrossroadsHeads, kCrossroadsLanes, kCrossroadsWalks};
 
-bool Overlap(const Area& a, const Area& b, Area& shared) {
-  shared = {std::max(a.x0, b.x0), std::min(a.x1, b.x1), std::max(a.z0, b.z0), std::min(a.z1, b.z1)};
-  return shared.x0 < shared.x1 && shared.z0 < shared.z1;
-}
-
 // Which pairs of heads of `junction` conflict, computed once.
 using Matrix = std::array<std::array<bool, kMaxHeads>, kMaxHeads>;
 
@@ -134,33 +134,70 @@ Matrix ConflictMatrix(const Description& junction) {
   return matrix;
 }
 
+// Path `index` of `junction` as far as it may meet path `other`: a lane meets another lane only
+// until it leaves the junction.
+Path ConflictPath(const Description& junction, std::size_t index, std::size_t other) {
+  Path path = junction.PathOf(index);
+  if (junction.IsLane(index) && junction.IsLane(other))
+    path.length = std::min(path.length, junction.lanes[index].leaves);
+  return path;
+}
+
 }  // namespace
 
 Point Path::At(double distance) const {
+  for (std::size_t b = bendCount; b > 0; --b) {
+    const Bend& bend = bends[b - 1];
+    if (distance >= bend.from) {
+      const double along = distance - bend.from;
+      return {bend.start.x + bend.direction.x * along, bend.start.z + bend.direction.z * along};
+    }
+  }
   return {start.x + direction.x * distance, start.z + direction.z * distance};
 }
 
-double Path::Along(Point point) const {
-  return (point.x - start.x) * direction.x + (point.z - start.z) * direction.z;
+Point Path::DirectionAt(double distance) const {
+  for (std::size_t b = bendCount; b > 0; --b) {
+    if (distance >= bends[b - 1].from)
+      return bends[b - 1].direction;
+  }
+  return direction;
 }
 
-Area Path::Covered() const {
-  const Point end = At(length);
-  // Paths run along an axis: the side offsets follow the normal (-direction.z, direction.x).
-  const double sideX = halfWidth * std::abs(direction.z);
-  const double sideZ = halfWidth * std::abs(direction.x);
-  return {std::min(start.x, end.x) - sideX, std::max(start.x, end.x) + sideX,
-          std::min(start.z, end.z) - sideZ, std::max(start.z, end.z) + sideZ};
+double Path::Along(Point point) const {
+  const double first = (point.x - start.x) * direction.x + (point.z - start.z) * direction.z;
+  if (bendCount == 0)
+    return first;
+  // The nearest leg: the first one goes on before the start, the last one beyond the end.
+  double best = first;
+  double bestDistance = std::numeric_limits<double>::infinity();
+  for (std::size_t leg = 0; leg < Legs(); ++leg) {
+    const double from = leg == 0 ? 0.0 : bends[leg - 1].from;
+    const double to = leg == bendCount ? length : bends[leg].from;
+    const Point origin = leg == 0 ? start : bends[leg - 1].start;
+    const Point along = leg == 0 ? direction : bends[leg - 1].direction;
+    double t = (point.x - origin.x) * along.x + (point.z - origin.z) * along.z;
+    if (leg > 0)
+      t = std::max(t, 0.0);
+    if (leg < bendCount)
+      t = std::min(t, to - from);
+    const double dx = point.x - (origin.x + along.x * t);
+    const double dz = point.z - (origin.z + along.z * t);
+    const double distance = dx * dx + dz * dz;
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = from + t;
+    }
+  }
+  return best;
 }
 
 Stretch Path::Across(const Area& area) const {
   Stretch stretch{length, 0.0};
-  for (const double x : {area.x0, area.x1}) {
-    for (const double z : {area.z0, area.z1}) {
-      const double along = Along({x, z});
-      stretch.near = std::min(stretch.near, along);
-      stretch.far = std::max(stretch.far, along);
-    }
+  for (const Point& corner : area.Corners()) {
+    const double along = Along(corner);
+    stretch.near = std::min(stretch.near, along);
+    stretch.far = std::max(stretch.far, along);
   }
   return stretch;
 }
@@ -186,6 +223,8 @@ std::size_t Description::HeadOf(std::size_t index) const {
 }
 
 const Description& Describe(Kind kind) {
+  if (const Description* registered = Registered(kind))
+    return *registered;
   return kind == Kind::crossing ? kCrossing : kCrossroads;
 }
 
@@ -201,7 +240,7 @@ std::vector<ConflictArea> ConflictAreas(const Description& junction) {
       const std::size_t headB = junction.HeadOf(b);
       Area shared;
       if (headA == headB ||
-          !Overlap(junction.PathOf(a).Covered(), junction.PathOf(b).Covered(), shared)) {
+          !geometry::Shared(ConflictPath(junction, a, b), ConflictPath(junction, b, a), shared)) {
         continue;
       }
       areas.push_back(ConflictArea{headA, headB, a, b, shared});
@@ -211,6 +250,11 @@ std::vector<ConflictArea> ConflictAreas(const Description& junction) {
 }
 
 bool Conflicting(const Description& junction, std::size_t a, std::size_t b) {
+  if (IsFile(junction.kind)) {
+    const std::size_t heads = junction.HeadCount();
+    return a < heads && b < heads && a * heads + b < junction.conflicts.size() &&
+           junction.conflicts[a * heads + b] != 0;
+  }
   static const std::array<Matrix, kKinds.size()> matrices = [] {
     std::array<Matrix, kKinds.size()> all{};
     for (const Kind kind : kKinds)
@@ -219,17 +263,7 @@ bool Conflicting(const Description& junction, std::size_t a, std::size_t b) {
   }();
   if (a >= kMaxHeads || b >= kMaxHeads)
     return false;
-  const auto index = static_cast<std::size_t>(junction.kind);
-  if (index < matrices.size())
-    return matrices[index][a][b];
-  // A junction read from a file: its own conflict areas.
-  for (const ConflictArea& conflict : ConflictAreas(junction)) {
-    if ((conflict.firstHead == a && conflict.secondHead == b) ||
-        (conflict.firstHead == b && conflict.secondHead == a)) {
-      return true;
-    }
-  }
-  return false;
+  return matrices[static_cast<std::size_t>(junction.kind)][a][b];
 }
 
 Approach ApproachTo(const Description& junction, std::size_t index, const Area& area) {

@@ -14,24 +14,29 @@
 
 namespace junction {
 
-// Which junction. The values are the ones the renderer's `activesystem` has always used.
+// Which junction. The values are the ones the renderer's `activesystem` has always used; `file`
+// is a junction described by a junction file.
 enum class Kind : std::uint8_t { crossing = 0, crossroads = 1, file = 2 };
 
-// Every junction, in the order the exhaustive check and the reports take them.
+// Whether `kind` is a junction described by a file: `file` and every kind after it, one for each
+// junction file a run registers (junction/Registry.h).
+constexpr bool IsFile(Kind kind) {
+  return static_cast<std::uint8_t>(kind) >= static_cast<std::uint8_t>(Kind::file);
+}
+
+// Every built-in junction, in the order the exhaustive check and the reports take them.
 inline constexpr std::array<Kind, 2> kKinds{Kind::crossroads, Kind::crossing};
 
-// The most heads and lanes a junction has.
+// The most heads and lanes a junction has: a junction file's groups, and five arms of four lanes.
 inline constexpr std::size_t kMaxHeads = 24;
-inline constexpr std::size_t kMaxLanes = 4;
+inline constexpr std::size_t kMaxLanes = 20;
+// The most straight legs of a path (in along its arm, across the junction, out along another),
+// and the most corners of a conflict area.
+inline constexpr std::size_t kMaxLegs = 3;
+inline constexpr std::size_t kMaxCorners = 16;
 
 // What a head's road users are.
 enum class Stream : std::uint8_t { vehicles, pedestrians };
-
-struct Head {
-  const char* id = "";     // in a trace and in a program file, e.g. "cars_ns"
-  const char* label = "";  // in the plan and in messages, e.g. "Cars N-S"
-  Stream stream = Stream::vehicles;
-};
 
 // A point on the ground in scene coordinates: metres, x east, z north.
 struct Point {
@@ -39,12 +44,26 @@ struct Point {
   double z = 0.0;
 };
 
-// An axis-parallel rectangle on the ground.
+// Where a signal head stands, and the compass direction (degrees clockwise from north) from which
+// its road users see it.
+struct Mount {
+  Point at;
+  double facing = 0.0;
+};
+
+struct Head {
+  const char* id = "";     // in a trace and in a program file, e.g. "cars_ns"
+  const char* label = "";  // in the plan and in messages, e.g. "Cars N-S"
+  Stream stream = Stream::vehicles;
+  std::span<const Mount> mounts;  // where its lights stand; none for the built-in junctions
+};
+
+// A convex polygon on the ground, its corners in order.
 struct Area {
-  double x0 = 0.0;
-  double x1 = 0.0;
-  double z0 = 0.0;
-  double z1 = 0.0;
+  std::array<Point, kMaxCorners> corners{};
+  std::size_t count = 0;
+
+  std::span<const Point> Corners() const { return {corners.data(), count}; }
 };
 
 // A stretch along a path, in metres from its start.
@@ -53,20 +72,32 @@ struct Stretch {
   double far = 0.0;
 };
 
-// A straight path on the ground: from `start` along the unit vector `direction` for `length`
-// metres, `halfWidth` to either side of its centre line.
+// Where a path turns: from `from` metres along it, it runs from `start` along `direction`.
+struct Bend {
+  double from = 0.0;
+  Point start;
+  Point direction;
+};
+
+// A path on the ground of straight legs: from `start` along the unit vector `direction`, turning
+// at each of its bends, `length` metres in all, `halfWidth` to either side of its centre line.
+// Most paths are one straight leg and have no bends.
 struct Path {
   Point start;
   Point direction;
   double length = 0.0;
   double halfWidth = 0.0;
+  std::array<Bend, kMaxLegs - 1> bends{};
+  std::size_t bendCount = 0;
 
-  // The point `distance` metres along the path's centre line.
+  std::size_t Legs() const { return bendCount + 1; }
+  // The point `distance` metres along the path's centre line; before its start and beyond its
+  // end the first and the last leg go on straight.
   Point At(double distance) const;
-  // How far along the path the point lies (its projection on the centre line).
+  // The unit vector of the path's direction `distance` metres along it.
+  Point DirectionAt(double distance) const;
+  // How far along the path the point lies: its projection on the nearest leg's centre line.
   double Along(Point point) const;
-  // The ground the path covers.
-  Area Covered() const;
   // The stretch `area` lies across: the nearest and the farthest distance along the path of its
   // corners.
   Stretch Across(const Area& area) const;
@@ -80,6 +111,9 @@ struct Lane {
   const char* abbreviation = "";  // in the plan, e.g. "NB"
   Path path;
   double stopLine = 0.0;
+  // Metres along the path where the lane has crossed the junction: lanes that share the exit
+  // beyond it meet where they merge, not all along it.
+  double leaves = 0.0;
 };
 
 // A signalled pedestrian crossing: pedestrians walk its path from kerb to kerb, either way.
@@ -120,6 +154,9 @@ struct Description {
   std::span<const Head> heads;
   std::span<const Lane> lanes;
   std::span<const Crosswalk> crosswalks;
+  // Whether heads a and b conflict, at a * HeadCount() + b; empty for the built-in junctions,
+  // whose table is kept apart.
+  std::span<const std::uint8_t> conflicts;
 
   std::size_t HeadCount() const { return heads.size(); }
   bool IsTraffic(std::size_t head) const;
@@ -137,7 +174,9 @@ const Description& Describe(Kind kind);
 // The junction S switches to from `kind`.
 Kind Next(Kind kind);
 
-// Every place where the paths of two different heads cross, in the order of the paths.
+// Every place where the paths of two different heads cross, in the order of the paths: one area
+// for each pair of paths, the ground they share (for paths of several legs, the convex hull of the
+// ground their legs share).
 std::vector<ConflictArea> ConflictAreas(const Description& junction);
 
 // Whether road users of the two heads can meet: some of their paths cross.

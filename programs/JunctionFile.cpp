@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "files/BoundedFile.h"
+#include "junction/FileJunction.h"
 #include "programs/ProgramFile.h"
 #include "programs/TomlText.h"
 
@@ -113,6 +114,8 @@ class Reader {
                   std::vector<std::string>& owners, std::vector<std::size_t>& controlled);
   bool Heads(const toml::node& node, const std::string& group, junction::file::Group& out);
   bool EveryPlaceSignalled();
+  // The junction can be built on the ground.
+  bool Buildable(const Junction& out);
   bool Conditional(const toml::table& table, Junction& out);
   bool Detector(const toml::table& table, Junction& out);
 
@@ -120,7 +123,7 @@ class Reader {
   std::string& error_;
   // Ids of what the file defines so far, and where each lane and crosswalk stands.
   std::vector<std::string> arms_, lanes_, crosswalks_, groups_, detectors_;
-  std::vector<toml::source_region> laneSources_, crosswalkSources_;
+  std::vector<toml::source_region> armSources_, laneSources_, crosswalkSources_;
   // The group each lane and crosswalk is in ("" while none).
   std::vector<std::string> laneGroups_, crosswalkGroups_;
 };
@@ -316,6 +319,7 @@ bool Reader::Arm(const toml::table& table, Junction& out) {
     arm.stopLine = distance;
   }
   arms_.push_back(arm.id);
+  armSources_.push_back(table.source());
   out.arms.push_back(std::move(arm));
   return true;
 }
@@ -369,10 +373,11 @@ bool Reader::Crosswalk(const toml::table& table, Junction& out) {
     return false;
   }
   const junction::file::Arm& armOf = out.arms[crosswalk.arm];
+  const double inner = crosswalk.distance - crosswalk.width / 2.0;
   const double outer = crosswalk.distance + crosswalk.width / 2.0;
-  if (armOf.stopLine && *armOf.stopLine < outer) {
-    return Fail(distance->source(), where + " reaches " + Number(outer) +
-                                        " m from the centre, beyond the stop line of arm " +
+  if (armOf.stopLine && *armOf.stopLine > inner && *armOf.stopLine < outer) {
+    return Fail(distance->source(), where + " from " + Number(inner) + " to " + Number(outer) +
+                                        " m from the centre lies across the stop line of arm " +
                                         Quoted(armOf.id) + " at " + Number(*armOf.stopLine) + " m");
   }
   crosswalks_.push_back(crosswalk.id);
@@ -509,6 +514,24 @@ bool Reader::EveryPlaceSignalled() {
       return Fail(crosswalkSources_[i], "crosswalk " + Quoted(crosswalks_[i]) + " is in no group");
   }
   return true;
+}
+
+bool Reader::Buildable(const Junction& out) {
+  const std::optional<junction::GeometryFault> fault = junction::FindGeometryFault(out);
+  if (!fault)
+    return true;
+  using Part = junction::GeometryFault::Part;
+  switch (fault->part) {
+    case Part::arm:
+      return Fail(armSources_[fault->index], fault->what);
+    case Part::lane:
+      return Fail(laneSources_[fault->index], fault->what);
+    case Part::crosswalk:
+      return Fail(crosswalkSources_[fault->index], fault->what);
+    case Part::file:
+      break;
+  }
+  return Fail(toml::source_region{}, fault->what);
 }
 
 bool Reader::Conditional(const toml::table& table, Junction& out) {
@@ -653,7 +676,7 @@ bool Reader::Top(const toml::table& root, Junction& out) {
     if (part.read == &Reader::Group && !EveryPlaceSignalled())
       return false;
   }
-  return true;
+  return Buildable(out);
 }
 
 }  // namespace

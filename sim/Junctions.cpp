@@ -153,7 +153,7 @@ const JunctionType kFile{
 }  // namespace
 
 const JunctionType& TypeOf(junction::Kind kind) {
-  if (kind == junction::Kind::file)
+  if (junction::IsFile(kind))
     return kFile;
   return kind == junction::Kind::crossing ? kCrossing : kCrossroads;
 }

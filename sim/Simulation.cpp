@@ -3,6 +3,7 @@
 // and the modes, the due step, and the record and check of what the lamps show.
 #include "sim/Simulation.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "control/ProgramTimed.h"
@@ -37,6 +38,11 @@ char InputKey(Input input) {
 
 Simulation::Simulation(const Setup& setup, JunctionObserver* observer)
     : setup_(setup), observer_(observer) {
+  std::size_t kinds = junction::kKinds.size();
+  for (const junction::Kind kind : setup.junctions)
+    kinds = std::max(kinds, IndexOf(kind) + 1);
+  toldClassic_.assign(kinds, false);
+  measures_.resize(kinds);
   Enter(setup.start);
 }
 
@@ -46,7 +52,7 @@ Simulation::~Simulation() {
 }
 
 const traffic::Measures* Simulation::Measures(junction::Kind kind) const {
-  return measures_[IndexOf(kind)].get();
+  return IndexOf(kind) < measures_.size() ? measures_[IndexOf(kind)].get() : nullptr;
 }
 
 double Simulation::ClockAfter(float seconds) const {
@@ -56,7 +62,8 @@ double Simulation::ClockAfter(float seconds) const {
 }
 
 const programs::SignalProgram* Simulation::Program() const {
-  return Covers(kind_, setup_.program) ? setup_.program : nullptr;
+  const programs::SignalProgram* program = ProgramFor(kind_);
+  return Covers(kind_, program) ? program : nullptr;
 }
 
 safety::SignalView Simulation::Signals() const {
@@ -207,14 +214,38 @@ void Simulation::SwitchJunction() {
     observer_->Leaving(*system_);
   system_.reset();
   traffic_.reset();
-  Enter(junction::Next(kind_));
+  Enter(NextJunction());
   DueAt(simtime_);
+}
+
+const programs::SignalProgram* Simulation::ProgramFor(junction::Kind kind) const {
+  for (const Setup::FileProgram& own : setup_.filePrograms) {
+    if (own.kind == kind)
+      return own.program;
+  }
+  return setup_.program;
+}
+
+std::span<const junction::Kind> Simulation::Junctions() const {
+  if (setup_.junctions.empty())
+    return junction::kKinds;
+  return setup_.junctions;
+}
+
+junction::Kind Simulation::NextJunction() const {
+  const std::vector<junction::Kind>& order = setup_.junctions;
+  if (order.empty())
+    return junction::Next(kind_);
+  const auto at = std::find(order.begin(), order.end(), kind_);
+  return at == order.end() || at + 1 == order.end() ? order.front() : *(at + 1);
 }
 
 void Simulation::Enter(junction::Kind kind) {
   kind_ = kind;
-  const programs::SignalProgram* program = setup_.program;
-  system_ = MakeController(kind, program, setup_.makers[IndexOf(kind)]);
+  const programs::SignalProgram* program = ProgramFor(kind);
+  const ControllerMaker maker =
+      IndexOf(kind) < setup_.makers.size() ? setup_.makers[IndexOf(kind)] : nullptr;
+  system_ = MakeController(kind, program, maker);
   const bool covered = Covers(kind, program);
   // The classic timing keeps the built-in controllers' schedule as well, so that a program that
   // gives it runs exactly as none.

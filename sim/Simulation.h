@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "control/Lightsystem.h"
 #include "control/SafetyRules.h"
@@ -41,9 +43,18 @@ class JunctionObserver {
 
 struct Setup {
   junction::Kind start = junction::Kind::crossroads;
+  // The junctions S switches among, in order, `start` among them; empty: the built-in two.
+  std::vector<junction::Kind> junctions;
   // The program that times the junctions it covers; the others run their classic timing. Observed:
   // it outlives the simulation.
   const programs::SignalProgram* program = nullptr;
+  // The programs of stages of junctions read from files, each resolved against its junction; such
+  // a junction runs its own in place of `program`. Observed, like `program`.
+  struct FileProgram {
+    junction::Kind kind = junction::Kind::file;
+    const programs::SignalProgram* program = nullptr;
+  };
+  std::vector<FileProgram> filePrograms;
   // Controllers to make in place of the real ones, per junction (tests); null: the real one.
   ControllerMakers makers{};
   // Road users at the junctions, arriving with this demand; none without.
@@ -78,6 +89,8 @@ class Simulation : private traffic::Listener {
   bool Paused() const { return paused_; }
 
   junction::Kind Current() const { return kind_; }
+  // The junctions S switches among, in order.
+  std::span<const junction::Kind> Junctions() const;
   Lightsystem& System() const { return *system_; }
   // The program timing the running junction; null while it runs its classic timing.
   const programs::SignalProgram* Program() const;
@@ -122,6 +135,10 @@ class Simulation : private traffic::Listener {
   void WatchLamps();
   // Counts, marks (labelled `what`, static text) and reports a broken rule.
   void ReportViolation(std::string_view rule, const char* what, const safety::SignalView& view);
+  // The program that times junction `kind`, if any.
+  const programs::SignalProgram* ProgramFor(junction::Kind kind) const;
+  // The junction S switches to from the running one.
+  junction::Kind NextJunction() const;
   // Makes the controller of `kind` and tells the observer.
   void Enter(junction::Kind kind);
   // Moves the road users on to the clock, the heads showing what they showed since the last frame.
@@ -155,9 +172,9 @@ class Simulation : private traffic::Listener {
   bool watched_ = false;         // lastView_ belongs to the running controller
   long violations_ = 0;
   bool reportViolations_ = true;
-  // Per junction: said once that the program skips it; its measures, with traffic.
-  std::array<bool, junction::kKinds.size()> toldClassic_{};
-  std::array<std::unique_ptr<traffic::Measures>, junction::kKinds.size()> measures_{};
+  // Per junction kind: said once that the program skips it; its measures, with traffic.
+  std::vector<bool> toldClassic_;
+  std::vector<std::unique_ptr<traffic::Measures>> measures_;
   std::unique_ptr<traffic::Traffic> traffic_;
   std::uint64_t visits_ = 0;        // junctions entered: each visit's traffic draws anew
   std::uint64_t nextRoadUser_ = 1;  // road users are numbered through the whole run

@@ -45,9 +45,12 @@ double Heading(const junction::Point& direction) {
   return std::atan2(direction.x, direction.z);
 }
 
-// Whether a road user on path `other` comes from the right of one on path `own`.
-bool FromTheRight(const junction::Path& own, const junction::Path& other) {
-  return own.direction.x * other.direction.z - own.direction.z * other.direction.x > 0.0;
+// Whether a road user on lane `other` comes from the right of one on lane `own`, as both head
+// for their stop lines.
+bool FromTheRight(const junction::Lane& own, const junction::Lane& other) {
+  const junction::Point mine = own.path.DirectionAt(own.stopLine);
+  const junction::Point theirs = other.path.DirectionAt(other.stopLine);
+  return mine.x * theirs.z - mine.z * theirs.x > 0.0;
 }
 
 }  // namespace
@@ -412,7 +415,7 @@ void Traffic::GrantPassage() {
       return false;
     if (b.since != a.since)
       return b.since < a.since;
-    return rightOfWay && FromTheRight(lanes_[a.lane].lane->path, lanes_[b.lane].lane->path);
+    return rightOfWay && FromTheRight(*lanes_[a.lane].lane, *lanes_[b.lane].lane);
   };
   const auto turn = [&](std::size_t k, bool rightOfWay) {
     for (std::size_t j = 0; j < count; ++j) {
@@ -872,18 +875,18 @@ void Traffic::FillViews(double until) {
   const double fraction = std::clamp((until - clock_) / parameters_.step, 0.0, 1.0);
   for (const LaneState& lane : lanes_) {
     const junction::Path& path = lane.lane->path;
-    const auto heading = static_cast<float>(Heading(path.direction));
     for (const Vehicle& vehicle : lane.vehicles) {
       const double front =
           vehicle.previousFront + (vehicle.front - vehicle.previousFront) * fraction;
       if (front < 0.0)
         continue;  // still beyond the edge of the ground
-      const junction::Point at = path.At(front - parameters_.length / 2.0);
+      const double middle = front - parameters_.length / 2.0;
+      const junction::Point at = path.At(middle);
       RoadUserView view;
       view.kind = UserKind::car;
       view.x = static_cast<float>(at.x);
       view.z = static_cast<float>(at.z);
-      view.heading = heading;
+      view.heading = static_cast<float>(Heading(path.DirectionAt(middle)));
       view.colour = vehicle.colour;
       view.braking = vehicle.acceleration < -0.5 || vehicle.speed < 0.1;
       views_.push_back(view);

@@ -81,36 +81,34 @@ std::string FileExtension(const std::string& path) {
   return extension;
 }
 
-// Whether the program times a junction otherwise than the classic timing.
-bool OwnTiming(const programs::SignalProgram* program) {
-  if (program == nullptr)
-    return false;
-  for (const junction::Kind kind : junction::kKinds) {
-    if (programs::OwnTiming(*program, kind))
-      return true;
-  }
-  return false;
+// The program junction `kind` runs with its own timing in this run, or null for the classic one.
+const programs::SignalProgram* OwnProgram(junction::Kind kind) {
+  const programs::SignalProgram* program = RunProgramFor(kind);
+  return program != nullptr && programs::OwnTiming(*program, kind) ? program : nullptr;
 }
 
 std::string Title(const ProgramOptions& options) {
-  const junction::Description& junction = junction::Describe(options.system);
+  const junction::Description& junction = junction::Describe(RunStart());
   char text[160];
   std::snprintf(text, sizeof text, "%s (%s), %g s at speed %g, frames of %g ms", junction.system,
                 junction.id, options.seconds, options.speed, options.frameMs);
-  const programs::SignalProgram* program = RunProgram();
-  return OwnTiming(program) ? text + (", program " + programs::NameWithNorm(*program)) : text;
+  // The program of the first junction, named where it times some junction of the run.
+  const programs::SignalProgram* program = RunProgramFor(RunStart());
+  for (const junction::Kind kind : RunJunctions()) {
+    if (program != nullptr && OwnProgram(kind) == program)
+      return text + (", program " + programs::NameWithNorm(*program));
+  }
+  return text;
 }
 
 // One cycle of every junction the run's program times with its own timing, below the run's plan;
 // its intergreens are marked against what the norm asks (`--norm`, else the program's own).
 void AddCycles(PlanRecording& plan, const ProgramOptions& options) {
-  const programs::SignalProgram* program = RunProgram();
-  if (!OwnTiming(program))
-    return;
-  const programs::Norm* norm = programs::NormFor(program, programs::FindNorm(options.norm));
-  for (const junction::Kind kind : junction::kKinds) {
-    if (!programs::OwnTiming(*program, kind))
+  for (const junction::Kind kind : RunJunctions()) {
+    const programs::SignalProgram* program = OwnProgram(kind);
+    if (program == nullptr)
       continue;
+    const programs::Norm* norm = programs::NormFor(program, programs::FindNorm(options.norm));
     const programs::Cycle cycle = sim::TypeOf(kind).cycle(*program);
     char length[32];
     std::snprintf(length, sizeof length, ": %g s", programs::Seconds(cycle.length));

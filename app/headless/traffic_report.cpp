@@ -114,14 +114,15 @@ void VehicleLog::Departed(const traffic::Departure& d) {
 void WriteSummary(std::FILE* out, const sim::Simulation& simulation,
                   const ProgramOptions& options) {
   const traffic::Demand& demand = options.demand;
-  const programs::SignalProgram* program = RunProgram();
+  // The run's program; a run of junction files names the first one's program of stages.
+  const programs::SignalProgram* program = RunProgramFor(RunStart());
   std::fprintf(out,
                "{\n  \"seconds\": %.3f,\n  \"program\": %s,\n  \"cars_per_hour\": %.1f,\n"
                "  \"pedestrians_per_hour\": %.1f,\n  \"seed\": %" PRIu64 ",\n  \"junctions\": [",
                simulation.Now(), Quoted(program != nullptr ? program->name : "classic").c_str(),
                demand.carsPerHour, demand.pedestriansPerHour, demand.seed);
   bool first = true;
-  for (const junction::Kind kind : junction::kKinds) {
+  for (const junction::Kind kind : simulation.Junctions()) {
     const traffic::Measures* measures = simulation.Measures(kind);
     if (measures == nullptr)
       continue;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <ostream>
+#include <span>
 
 #include "sim/Simulation.h"
 
@@ -27,10 +28,20 @@ std::string StateKey(const sim::Simulation& simulation) {
   return key;
 }
 
+// The program that times junction `kind`: its own where a file describes it, else the run's.
+const programs::SignalProgram* ProgramFor(junction::Kind kind, const Explored& explored) {
+  for (const sim::Setup::FileProgram& file : explored.filePrograms) {
+    if (file.kind == kind)
+      return file.program;
+  }
+  return explored.program;
+}
+
 sim::Setup SetupFor(junction::Kind kind, const Explored& explored) {
   sim::Setup setup;
   setup.start = kind;
   setup.program = explored.program;
+  setup.filePrograms = explored.filePrograms;
   setup.makers = explored.makers;
   return setup;
 }
@@ -106,8 +117,9 @@ void AddViolation(SystemReport& report, std::vector<std::string>& seen, const st
 
 // Breadth first from the start; every transition checked against the rules.
 bool BuildGraph(junction::Kind kind, const Explored& explored, Graph& graph, SystemReport& report) {
-  const safety::Expectations expected = sim::Covers(kind, explored.program)
-                                            ? sim::TypeOf(kind).expect(*explored.program)
+  const programs::SignalProgram* program = ProgramFor(kind, explored);
+  const safety::Expectations expected = sim::Covers(kind, program)
+                                            ? sim::TypeOf(kind).expect(*program)
                                             : safety::Expectations{};
   std::map<std::string, std::size_t> index;
   std::vector<std::string> seen;
@@ -481,6 +493,7 @@ void WriteSubject(std::ostream& out, const programs::SignalProgram* program,
       << " km/h\n";
 }
 
+
 }  // namespace
 
 int RunVerify(std::ostream& out, const Explored& explored, const programs::Norm* asked) {
@@ -490,25 +503,35 @@ int RunVerify(std::ostream& out, const Explored& explored, const programs::Norm*
   WriteSubject(out, program, timing, norm);
   std::size_t violations = 0;
   std::size_t failures = 0;
-  for (const junction::Kind kind : junction::kKinds) {
-    if (program != nullptr && !sim::Covers(kind, program))
+  const std::span<const junction::Kind> junctions =
+      explored.junctions.empty() ? std::span<const junction::Kind>(junction::kKinds)
+                                 : std::span<const junction::Kind>(explored.junctions);
+  // The norm the verdict names: the run's, else that of the junctions' own programs.
+  const programs::Norm* judged = norm;
+  for (const junction::Kind kind : junctions) {
+    const programs::SignalProgram* timed = ProgramFor(kind, explored);
+    const programs::SignalProgram* own = timed != program ? timed : nullptr;
+    if (own == nullptr && program != nullptr && !sim::Covers(kind, program))
       continue;
     const SystemReport report = Explore(kind, explored);
     Write(out, report);
     violations += report.violations.size();
-    if (norm == nullptr)
+    const programs::Norm* held = own != nullptr ? programs::NormFor(own, asked) : norm;
+    if (held == nullptr)
       continue;
+    judged = judged != nullptr ? judged : held;
+    const programs::SignalProgram& cycled = own != nullptr ? *own : timing;
     const programs::NormReport checked =
-        programs::CheckCycle(sim::TypeOf(kind).cycle(timing), *norm, timing.speedLimit);
+        programs::CheckCycle(sim::TypeOf(kind).cycle(cycled), *held, cycled.speedLimit);
     programs::WriteNormReport(out, checked);
     failures += checked.failures.size();
   }
   out << (violations == 0 ? "no violation: every rule holds in every reachable state\n"
                           : "safety check failed\n");
-  if (norm != nullptr && failures == 0)
-    out << "the timing meets norm " << norm->id << '\n';
-  else if (norm != nullptr)
-    out << "the timing fails norm " << norm->id << ": " << failures << " failures\n";
+  if (judged != nullptr && failures == 0)
+    out << "the timing meets norm " << judged->id << '\n';
+  else if (judged != nullptr)
+    out << "the timing fails norm " << judged->id << ": " << failures << " failures\n";
   return violations == 0 && failures == 0 ? 0 : 3;
 }
 

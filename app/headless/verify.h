@@ -28,6 +28,7 @@
 #include "junction/Junction.h"
 #include "programs/Norms.h"
 #include "sim/Junctions.h"
+#include "sim/Simulation.h"
 
 namespace headless {
 
@@ -71,6 +72,10 @@ struct SystemReport {
 struct Explored {
   const programs::SignalProgram* program = nullptr;
   sim::ControllerMakers makers{};
+  // The junctions explored, in order; empty: the built-in two. Those read from files run their own
+  // programs of stages.
+  std::vector<junction::Kind> junctions;
+  std::vector<sim::Setup::FileProgram> filePrograms;
 };
 
 // Explores the junction of `kind`.

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <utility>
@@ -23,6 +24,7 @@
 #include "app/headless/headless_program.h"
 #include "app/headless/recorder.h"
 #include "app/platform/win32.h"
+#include "app/run_junctions.h"
 #include "app/run_options.h"
 #include "bench/flags.h"
 #include "bench/heap_count.h"
@@ -95,11 +97,12 @@ BENCHMARK(BM_SetSceneWithTraffic);
 constexpr double kSecondsPerDay = 86400.0;
 
 // The recorder's run of `days` simulated days, once; with `traffic` at the default demand (whose
-// red-light runners under the classic timing end the run with status 3), and with `program`
-// (none: the classic timing).
+// red-light runners under the classic timing end the run with status 3), with `program` (none: the
+// classic timing), and on `junctions` read from files (none: the built-in two).
 void Recorder(benchmark::State& state, int days, bool traffic,
-              const programs::SignalProgram* program) {
+              const programs::SignalProgram* program, const std::vector<RunJunction>* junctions) {
   SetRunProgram(program != nullptr ? std::optional(*program) : std::nullopt);
+  SetRunJunctions(junctions != nullptr ? *junctions : std::vector<RunJunction>{});
   ProgramOptions options;
   options.headless = true;
   options.traffic = traffic;
@@ -117,6 +120,7 @@ void Recorder(benchmark::State& state, int days, bool traffic,
   state.counters["frames_per_s"] = benchmark::Counter(
       frames * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   SetRunProgram(std::nullopt);
+  SetRunJunctions({});
 }
 
 }  // namespace
@@ -136,18 +140,27 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_shell: %s\n", error.c_str());
     return 1;
   }
+  // The shipped T-junction under its default program of stages.
+  const std::optional<std::vector<RunJunction>> tJunction =
+      LoadRunJunctions({KZ_SOURCE_ROOT "/junctions/t-junction.toml"}, nullptr, {}, std::cerr);
+  if (!tJunction)
+    return 1;
   struct Run {
     const char* name;
     int days;
     bool traffic;
     const programs::SignalProgram* program;
+    const std::vector<RunJunction>* junctions = nullptr;
   };
-  for (const Run& run : {Run{"recorder/crossroads_speed10", days, false, nullptr},
-                         Run{"recorder/crossroads_speed10_de-50", days, false, &*program},
-                         Run{"recorder/crossroads_traffic_speed10", trafficDays, true, nullptr},
-                         Run{"recorder/crossroads_traffic_speed10_de-50", trafficDays, true,
-                             &*program}}) {
-    benchmark::RegisterBenchmark(run.name, Recorder, run.days, run.traffic, run.program)
+  for (const Run& run :
+       {Run{"recorder/crossroads_speed10", days, false, nullptr},
+        Run{"recorder/crossroads_speed10_de-50", days, false, &*program},
+        Run{"recorder/crossroads_traffic_speed10", trafficDays, true, nullptr},
+        Run{"recorder/crossroads_traffic_speed10_de-50", trafficDays, true, &*program},
+        Run{"recorder/t-junction_speed10", days, false, nullptr, &*tJunction},
+        Run{"recorder/t-junction_traffic_speed10", trafficDays, true, nullptr, &*tJunction}}) {
+    benchmark::RegisterBenchmark(run.name, Recorder, run.days, run.traffic, run.program,
+                                 run.junctions)
         ->Unit(benchmark::kSecond)
         ->UseRealTime()
         ->Iterations(1);

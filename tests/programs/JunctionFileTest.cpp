@@ -17,7 +17,7 @@ namespace {
 using junction::file::Junction;
 using junction::file::Movement;
 
-const std::string kTJunctionPath = KZ_SOURCE_ROOT "/tests/programs/data/t-junction.toml";
+const std::string kTJunctionPath = KZ_SOURCE_ROOT "/junctions/t-junction.toml";
 
 std::string TJunction() {
   std::ifstream in(kTJunctionPath);
@@ -52,7 +52,7 @@ TEST(JunctionFile, ReadsTheTJunctionIntoItsData) {
   ASSERT_EQ(described.arms.size(), 3u);
   EXPECT_EQ(described.arms[0].id, "west");
   EXPECT_EQ(described.arms[0].heading, 270.0);
-  EXPECT_EQ(described.arms[0].lanesOut, std::vector<double>{3.25});
+  EXPECT_EQ(described.arms[0].lanesOut, (std::vector<double>{3.0, 3.25}));
   EXPECT_FALSE(described.arms[0].stopLine);
   const junction::file::Arm& east = described.arms[1];
   ASSERT_EQ(east.lanesIn.size(), 2u);
@@ -185,8 +185,8 @@ TEST(JunctionFile, EveryBrokenRuleIsOneLineWithItsPlace) {
        "least one"},
       // Crosswalks.
       {"stop_line = 15", "stop_line = 13",
-       "j.toml:36:12: crosswalk \"south\" reaches 14 m from the centre, beyond the stop line of "
-       "arm \"south\" at 13 m"},
+       "j.toml:36:12: crosswalk \"south\" from 10 to 14 m from the centre lies across the stop "
+       "line of arm \"south\" at 13 m"},
       {"arm = \"south\"", "arm = \"north\"",
        "j.toml:35:7: arm of crosswalk \"south\": no arm \"north\"; the arms are west, east and "
        "south"},
@@ -197,6 +197,27 @@ TEST(JunctionFile, EveryBrokenRuleIsOneLineWithItsPlace) {
        "j.toml:44:10: refuge of crosswalk \"west\" = 0.5: out of the range 1.2 to 10 m"},
       {"width = 4\n\n[[crosswalks]]", "width = 1\n\n[[crosswalks]]",
        "j.toml:37:9: width of crosswalk \"south\" = 1: out of the range 1.8 to 10 m"},
+      // Geometry that cannot be built on the ground.
+      {"kerb_radius = 8", "kerb_radius = 30",
+       "j.toml:7:1: arms \"west\" and \"south\" run together up to 33.5 m from the centre: their "
+       "widths and the kerb radius must let them part within 32 m"},
+      {"stop_line = 15", "stop_line = 3",
+       "j.toml:26:1: stop_line of arm \"south\" at 3 m lies inside the junction: its carriageway "
+       "meets the others' up to 3.25 m from the centre"},
+      {"distance = 12", "distance = 4",
+       "j.toml:33:1: crosswalk \"south\" reaches into the junction: its near edge at 2 m lies "
+       "within the 3.25 m where arm \"south\" meets the others"},
+      {"distance = 16", "distance = 62.5",
+       "j.toml:39:1: crosswalk \"west\" lies off the road: its far edge at 64.5 m is beyond the "
+       "ground's 64 m"},
+      {"movements = [\"left\", \"right\"]", "movements = [\"through\"]",
+       "j.toml:29:13: lane \"south_in\" goes through, but no arm lies within 45 degrees of "
+       "straight on"},
+      {"movements = [\"through\", \"right\"]", "movements = [\"left\"]",
+       "j.toml:10:13: lane \"west_through\" turns left, but no arm lies to its left"},
+      {"lanes_out = [3.5]", "lanes_out = []",
+       "j.toml:10:13: lane \"west_through\" turns right into arm \"south\", which has no lanes "
+       "out"},
       // Groups: what they control, and each lane in exactly one.
       {"lanes = [\"east_through\"]", "lanes = []",
        "j.toml:52:1: group \"main_e\" controls nothing"},
@@ -253,11 +274,13 @@ TEST(JunctionFile, EveryBrokenRuleIsOneLineWithItsPlace) {
   }
 }
 
-// The narrowest angle between arms holds at its edge and the short way round, across north.
+// The narrowest angle between arms holds at its edge and the short way round, across north. The
+// arms are one-way roads out of a crosswalk's junction, so that no movement or kerb stands in the
+// way.
 TEST(JunctionFile, ArmsAreAtLeastTheNarrowestAngleApart) {
   struct Case {
-    const char* west;
-    const char* east;
+    const char* first;
+    const char* second;
     bool read;
   };
   const Case cases[] = {
@@ -265,10 +288,16 @@ TEST(JunctionFile, ArmsAreAtLeastTheNarrowestAngleApart) {
       {"355", "20", false}, {"0", "330", true},        {"5", "340", false},
   };
   for (const Case& c : cases) {
-    std::string text = Changed("heading = 270", std::string("heading = ") + c.west);
-    text.replace(text.find("heading = 90"), 12, std::string("heading = ") + c.east);
+    const std::string text =
+        std::string("speed_limit = 50\nkerb_radius = 0\n") +
+        "[[arms]]\nid = \"a\"\nheading = " + c.first + "\nlanes_out = [2.5]\n" +
+        "[[arms]]\nid = \"b\"\nheading = " + c.second + "\nlanes_out = [2.5]\n" +
+        "[[arms]]\nid = \"c\"\nheading = 150\nlanes_out = [2.5]\n" +
+        "[[crosswalks]]\nid = \"w\"\narm = \"c\"\ndistance = 20\nwidth = 3\n" +
+        "[[groups]]\nid = \"p\"\nstream = \"pedestrians\"\ncrosswalks = [\"w\"]\n";
     std::string error;
-    EXPECT_EQ(Parse(text, error).has_value(), c.read) << c.west << " " << c.east << ": " << error;
+    EXPECT_EQ(Parse(text, error).has_value(), c.read)
+        << c.first << " " << c.second << ": " << error;
   }
 }
 

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "control/SafetyRules.h"
 #include "control/SignalCycle.h"
+#include "junction/FileJunction.h"
 #include "programs/JunctionFile.h"
 #include "programs/Norms.h"
 #include "programs/ProgramFile.h"
@@ -254,30 +256,23 @@ TEST(Stages, TheDefaultProgramPacksGroupsInOrderAndKeepsEveryRule) {
   }
 }
 
-// The presets for the T-junction name its groups, each green in some stage.
-TEST(Stages, TheTJunctionPresetsNameItsGroups) {
+// The presets for the T-junction resolve against the shipped T-junction: every group they name is
+// one of its groups, none conflicts with another of its stage, and each is green in some stage.
+TEST(Stages, TheTJunctionPresetsResolveAgainstTheShippedTJunction) {
   std::string error;
-  const std::optional<junction::file::Junction> junction = programs::ReadJunction(
-      std::string(KZ_SOURCE_ROOT) + "/tests/programs/data/t-junction.toml", error);
-  ASSERT_TRUE(junction) << error;
+  const std::optional<junction::file::Junction> file =
+      programs::ReadJunction(std::string(KZ_SOURCE_ROOT) + "/junctions/t-junction.toml", error);
+  ASSERT_TRUE(file) << error;
+  const std::unique_ptr<const junction::FileJunction> built = junction::FileJunction::Build(*file);
+  ASSERT_NE(built, nullptr);
   int presets = 0;
   for (const std::string& name : shipped::Names()) {
-    const SignalProgram program = shipped::Read(name);
+    SignalProgram program = shipped::Read(name);
     if (!program.stages || name.rfind("t-junction", 0) != 0)
       continue;
     ++presets;
-    std::vector<bool> green(junction->groups.size(), false);
-    for (const programs::StageText& stage : program.stages->stages) {
-      for (const programs::GroupName& group : stage.groups) {
-        bool found = false;
-        for (std::size_t g = 0; g < junction->groups.size(); ++g) {
-          if (junction->groups[g].id == group.id)
-            found = green[g] = true;
-        }
-        EXPECT_TRUE(found) << name << ": " << group.id;
-      }
-    }
-    EXPECT_EQ(green, std::vector<bool>(junction->groups.size(), true)) << name;
+    EXPECT_TRUE(programs::ResolveStages(program, built->Describe(), error))
+        << name << ": " << error;
   }
   EXPECT_EQ(presets, 3);
 }

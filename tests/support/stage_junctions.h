@@ -5,17 +5,33 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "junction/Junction.h"
 
 namespace stage_junctions {
 
+// The conflict matrix a junction read from a file carries, computed from `d`'s paths; it must
+// outlive the description, as a file junction's storage does.
+inline std::vector<std::uint8_t> ConflictsOf(const junction::Description& d) {
+  std::vector<std::uint8_t> matrix(d.HeadCount() * d.HeadCount(), 0);
+  for (const junction::ConflictArea& area : junction::ConflictAreas(d)) {
+    matrix[area.firstHead * d.HeadCount() + area.secondHead] = 1;
+    matrix[area.secondHead * d.HeadCount() + area.firstHead] = 1;
+  }
+  return matrix;
+}
+
 // The built-in crossroads, its kind that of a junction read from a file.
 inline const junction::Description& CrossroadsAsFile() {
   static const junction::Description description = [] {
+    static std::vector<std::uint8_t> conflicts;
     junction::Description d = junction::Describe(junction::Kind::crossroads);
     d.kind = junction::Kind::file;
     d.id = "crossroads-file";
+    conflicts = ConflictsOf(d);
+    d.conflicts = conflicts;
     return d;
   }();
   return description;
@@ -50,6 +66,7 @@ inline const junction::Description& SixHeads() {
     return all;
   }();
   static const junction::Description description = [] {
+    static std::vector<std::uint8_t> conflicts;
     junction::Description d = crossroads;
     d.kind = junction::Kind::file;
     d.id = "six-heads";
@@ -57,6 +74,8 @@ inline const junction::Description& SixHeads() {
     d.heads = heads;
     d.lanes = lanes;
     d.crosswalks = walks;
+    conflicts = ConflictsOf(d);
+    d.conflicts = conflicts;
     return d;
   }();
   return description;
