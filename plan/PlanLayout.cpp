@@ -34,6 +34,8 @@ constexpr float kRightWidth = 170.0f;
 // With queues: two approaches' figures side by side.
 constexpr float kRightWidthQueues = 330.0f;
 constexpr float kMarkTick = 7.0f;
+// A row shows its times and its queues on two lines from this many text lines of height on.
+constexpr float kTwoLineRows = 1.75f;
 constexpr float kBandHalfWidth = 5.0f;
 constexpr float kHatchPeriod = 6.0f;
 constexpr float kHatchWidth = 2.0f;
@@ -228,8 +230,32 @@ std::size_t AppendQueue(char* text, std::size_t size, std::size_t used, const Qu
   return used;
 }
 
+// The approaches of a row: each one's figures where there are one or two, else how many lanes
+// hold how many vehicles and the figures of the one with the longest mean delay, e.g.
+// "4 lanes 3 veh, worst WB2 2 veh 8.1 s LOS A".
+void AppendQueues(char* text, std::size_t size, std::span<const Queue> queues) {
+  if (queues.size() <= 2) {
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < queues.size(); ++i)
+      used = AppendQueue(text, size, used, queues[i], i > 0);
+    return;
+  }
+  std::size_t vehicles = 0;
+  const Queue* worst = &queues.front();
+  for (const Queue& queue : queues) {
+    vehicles += queue.vehicles;
+    if (queue.delay > worst->delay)
+      worst = &queue;
+  }
+  std::size_t used = AppendFixed(text, size, 0, static_cast<double>(queues.size()), 0);
+  used = Append(text, size, used, " lanes ");
+  used = AppendFixed(text, size, used, static_cast<double>(vehicles), 0);
+  used = Append(text, size, used, " veh, worst ");
+  AppendQueue(text, size, used, *worst, false);
+}
+
 void AddRowText(Drawing& out, const PlanInput& in, const Geometry& g, const Row& row, float y) {
-  char text[64] = "";
+  char text[160] = "";
   std::size_t used = 0;
   if (row.current >= 0.0)
     used = Append(text, sizeof text, AppendFixed(text, sizeof text, used, row.current, 1), " s");
@@ -243,14 +269,20 @@ void AddRowText(Drawing& out, const PlanInput& in, const Geometry& g, const Row&
       AddText(out, g.chartRight + 10.0f, y, kTextColor, text);
     return;
   }
-  // Two lines: the times above, the queues below.
+  char figures[96] = "";
+  AppendQueues(figures, sizeof figures, row.queues);
+  // Two lines, the times above and the queues below, where a row has room for them; one where
+  // the rows are too many for two lines each.
+  if (g.rowHeight < kTwoLineRows * in.textHeight) {
+    if (used > 0)
+      used = Append(text, sizeof text, used, "   ");
+    Append(text, sizeof text, used, figures);
+    AddText(out, g.chartRight + 10.0f, y, kTextColor, text);
+    return;
+  }
   const float half = in.textHeight * 0.5f;
   if (text[0] != '\0')
     AddText(out, g.chartRight + 10.0f, y - half, kTextColor, text);
-  char figures[96] = "";
-  used = 0;
-  for (std::size_t i = 0; i < row.queues.size(); ++i)
-    used = AppendQueue(figures, sizeof figures, used, row.queues[i], i > 0);
   AddText(out, g.chartRight + 10.0f, y + half, kTextColor, figures);
 }
 

@@ -3,6 +3,7 @@
 // the ring buffer across its wrap-around.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -246,6 +247,43 @@ TEST(SignalPlanLayout, TheCarsRowShowsEachApproachsQueueDelayAndLevelUnderItsTim
   ASSERT_NE(legend, nullptr);
   EXPECT_GT(legend->y, queue->y);
   EXPECT_EQ(with.texts.size(), without.texts.size() + 2);
+}
+
+// A junction of many heads leaves a row too little height for two lines: each traffic row's times
+// and queues share one line, and no two lines of the right-hand column overlap. A row of more than
+// two approaches says how many and shows the worst.
+TEST(SignalPlanLayout, RowsTooLowForTwoLinesShowTimesAndQueuesOnOne) {
+  const std::array<plan::Segment, 1> red{{{0.0, 60.0, kRed}}};
+  const std::array<plan::Queue, 2> queues{{{"WB1", 2, 3.5, 'A'}, {"WB2", 0, -1.0, 0}}};
+  const std::array<plan::Queue, 4> four{
+      {{"SB1", 1, 1.9, 'A'}, {"SB2", 0, -1.0, 0}, {"NB1", 3, 8.1, 'A'}, {"NB2", 2, 4.0, 'A'}}};
+  std::array<plan::Row, 6> rows{};
+  for (plan::Row& row : rows) {
+    row.label = "Head";
+    row.segments = red;
+    row.current = 3.9;
+    row.queues = queues;
+  }
+  // More than two approaches in a row: how many, and the worst of them.
+  rows.back().queues = four;
+  plan::PlanInput in;
+  in.width = 1024.0f;
+  in.height = 150.0f;
+  in.rows = rows;
+  plan::Drawing drawing;
+  plan::LayOut(in, drawing);
+  EXPECT_TRUE(HasText(drawing, "3.9 s   WB1 2 veh 3.5 s LOS A \xB7 WB2 0 veh"));
+  EXPECT_TRUE(HasText(drawing, "3.9 s   4 lanes 6 veh, worst NB1 3 veh 8.1 s LOS A"));
+  std::vector<float> lines;
+  for (const plan::Text& t : drawing.texts) {
+    if (std::strstr(t.chars.data(), " veh") != nullptr ||
+        std::strstr(t.chars.data(), " s") != nullptr)
+      lines.push_back(t.y);
+  }
+  ASSERT_EQ(lines.size(), rows.size());
+  std::sort(lines.begin(), lines.end());
+  for (std::size_t i = 1; i < lines.size(); ++i)
+    EXPECT_GE(lines[i] - lines[i - 1], in.textHeight) << i;
 }
 
 // Above the rows: the timing that runs, the simulated time and the speed, and in red how many
