@@ -1,9 +1,10 @@
 // Benchmarks of the program's real frame path, in-process: the SDL window and the OpenGL device on
 // the display it finds (Xvfb with llvmpipe at 1024x768 in CI), the renderer with its systems and
 // displays, driven by scripted keys. Prints frames per second of each system with and without the
-// additional light models, of the crossroads with the signal plan shown and of the crossroads with
-// traffic at the default demand, the floor (one full-screen textured, lit quad on the same device),
-// heap allocations per frame, the time of a system switch and resident memory across many
+// additional light models, of the crossroads with the signal plan shown, of the crossroads with
+// traffic at the default demand and of the T-junction read from its file (its street generated
+// into a cache of the benchmark's own), the floor (one full-screen textured, lit quad on the same
+// device), heap allocations per frame, the time of a system switch and resident memory across many
 // switches.
 //
 // Own flags, before Google Benchmark's: --kz_switches=N (timed switches, default 200) and
@@ -18,18 +19,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/CRender.h"
 #include "app/platform/keys.h"
+#include "app/run_junctions.h"
 #include "app/run_options.h"
 #include "bench/flags.h"
 #include "bench/frame/floor_quad.h"
 #include "bench/frame/process_memory.h"
 #include "bench/frame/switch_soak.h"
 #include "bench/heap_count.h"
+#include "bench/private_cache.h"
 #include "render/platform/gl/gl_backend.h"
 #include "tests/harness/live_program.h"
 
@@ -52,30 +58,41 @@ struct Settings {
 // second: long enough for queues at red and cars on every arm.
 constexpr int kTrafficWarmUpSeconds = 120;
 
-// The program the benchmarks run, with or without traffic; SDL and the GL driver stay loaded for
-// the process anyway.
+// The shipped T-junction under its default program of stages, read once by main.
+std::vector<RunJunction> tJunction;
+
+// What a program the benchmarks run is made of: traffic at the default demand or none, and the
+// T-junction from its file or the built-in two.
+struct Run {
+  bool traffic = false;
+  bool file = false;
+  bool operator==(const Run&) const = default;
+};
+
+// The program the benchmarks run; SDL and the GL driver stay loaded for the process anyway.
 std::unique_ptr<harness::LiveProgram> live;
-bool liveTraffic = false;
+Run liveRun;
 harness::LiveProgram* program = nullptr;
 
-// Makes `program` the program with traffic at the default demand or without, making it anew when
-// the one running is of the other kind. A new program with traffic first runs it for a while.
-bool Use(bool traffic) {
-  if (live != nullptr && liveTraffic == traffic)
+// Makes `program` a program made as `run` says, making it anew when the one running is made
+// otherwise. A new program with traffic first runs it for a while.
+bool Use(Run run) {
+  if (live != nullptr && liveRun == run)
     return true;
   program = nullptr;
   live.reset();
   ProgramOptions options;
-  options.traffic = traffic;
+  options.traffic = run.traffic;
   SetRunOptions(options);
+  SetRunJunctions(run.file ? tJunction : std::vector<RunJunction>{});
   live = std::make_unique<harness::LiveProgram>();
   if (!live->Ready())
     return false;
-  liveTraffic = traffic;
+  liveRun = run;
   program = live.get();
   // Red-light runners of the classic program are reported and open the plan: not what is measured.
   g_render->SetViolationReports(false);
-  if (traffic)
+  if (run.traffic)
     program->Frames(kTrafficWarmUpSeconds, 1.0f);
   return true;
 }
@@ -101,11 +118,11 @@ Settings TakeSettings(int& argc, char** argv) {
   return settings;
 }
 
-// Brings the program to `system` (1 crossroads, 0 crossing) with the additional lights and the
-// signal plan as asked; the plan then holds a full minute of the system's history.
+// Brings the program to `system` (1 crossroads, 0 crossing, -1 the one it runs) with the additional
+// lights and the signal plan as asked; the plan then holds a full minute of the system's history.
 void Select(int system, bool extra, bool plan) {
   program->ReleaseAll();
-  if (g_render->get_activesystem() != system) {
+  if (system >= 0 && g_render->get_activesystem() != system) {
     program->Tap(kKeyS);
     program->Frame(kFrameSeconds);
   }
@@ -148,17 +165,21 @@ void SetRateCounters(benchmark::State& state, const RunStart& start) {
 }
 
 // Frames of one system through SetScene -> Show -> Present; with traffic, the plan a red-light
-// runner opens is closed again.
-void Frames(benchmark::State& state, int system, bool extra, bool plan, bool traffic) {
-  if (!Use(traffic)) {
+// runner opens is closed again. The T-junction is the only junction of its program.
+void Frames(benchmark::State& state, Run run, int system, bool extra, bool plan) {
+  if (!Use(run)) {
     state.SkipWithError("the program did not start");
     return;
   }
   Select(system, extra, plan);
+  if (run.file && g_render->get_activesystem() != static_cast<int>(tJunction.front().kind)) {
+    state.SkipWithError("the program does not show the T-junction");
+    return;
+  }
   const RunStart start;
   for (auto _ : state) {
     program->Frame(kFrameSeconds);
-    if (traffic)
+    if (run.traffic)
       KeepPlanHidden();
   }
   SetRateCounters(state, start);
@@ -166,7 +187,7 @@ void Frames(benchmark::State& state, int system, bool extra, bool plan, bool tra
 
 // Frames of one full-screen textured, lit quad on the program's device.
 void Floor(benchmark::State& state) {
-  Use(false);
+  Use(Run{});
   FloorQuad quad(g_render->get_device());
   if (!quad.Loaded()) {
     state.SkipWithError("the quad or its texture did not load");
@@ -218,7 +239,7 @@ double TimedFrame() {
 // the same process. Also counts the loads served by the device's asset cache and those that read
 // their file.
 void Switches(benchmark::State& state) {
-  Use(false);
+  Use(Run{});
   program->ReleaseAll();
   WarmBothSystems(kSwitchWarmUpFrames);
   std::vector<double> switches;
@@ -253,7 +274,7 @@ void Switches(benchmark::State& state) {
 
 // Memory through many switches on the real device.
 void SwitchSoak(benchmark::State& state, int switches) {
-  Use(false);
+  Use(Run{});
   SoakResult result;
   for (auto _ : state) {
     program->ReleaseAll();
@@ -268,19 +289,21 @@ void SwitchSoak(benchmark::State& state, int switches) {
 void RegisterFrameBenchmarks() {
   struct Variant {
     const char* name;
+    Run run;
     int system;
     bool extra;
     bool plan;
-    bool traffic;
   };
-  static constexpr Variant kVariants[] = {{"frame/crossing", 0, false, false, false},
-                                          {"frame/crossing+extra", 0, true, false, false},
-                                          {"frame/crossroads", 1, false, false, false},
-                                          {"frame/crossroads+extra", 1, true, false, false},
-                                          {"frame/crossroads+plan", 1, false, true, false},
-                                          {"frame/crossroads+traffic", 1, false, false, true}};
+  static constexpr Variant kVariants[] = {
+      {"frame/crossing", {}, 0, false, false},
+      {"frame/crossing+extra", {}, 0, true, false},
+      {"frame/crossroads", {}, 1, false, false},
+      {"frame/crossroads+extra", {}, 1, true, false},
+      {"frame/crossroads+plan", {}, 1, false, true},
+      {"frame/crossroads+traffic", {.traffic = true}, 1, false, false},
+      {"frame/t-junction", {.file = true}, -1, false, false}};
   for (const Variant& v : kVariants) {
-    benchmark::RegisterBenchmark(v.name, Frames, v.system, v.extra, v.plan, v.traffic)
+    benchmark::RegisterBenchmark(v.name, Frames, v.run, v.system, v.extra, v.plan)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   }
@@ -316,7 +339,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_frame: needs an X display (run under xvfb-run) and the assets\n");
     return 1;
   }
-  if (!Use(false)) {
+  const PrivateCache cache;
+  if (!cache.Ready()) {
+    std::fprintf(stderr, "bench_frame: no temporary folder for the street cache\n");
+    return 1;
+  }
+  std::optional<std::vector<RunJunction>> file =
+      LoadRunJunctions({"junctions/t-junction.toml"}, nullptr, {}, std::cerr);
+  if (!file)
+    return 1;
+  tJunction = std::move(*file);
+  if (!Use(Run{})) {
     std::fprintf(stderr, "bench_frame: the program did not start on this display\n");
     return 1;
   }

@@ -1,10 +1,14 @@
 // The program from outside, as built: start-up and CPU use.
 //
-// Start-up: milliseconds from spawning a process to its first presented frame, for the program and
-// for a bare SDL window with an OpenGL 3.3 context on the same display (shown at once, and made
-// full screen as the program's is). Each run preloads the first-swap library, which records the
-// time of the first SDL_GL_SwapWindow and ends the process; one run per repetition, so
-// --benchmark_repetitions=N gives the median of N starts.
+// Start-up: milliseconds from spawning a process to its first presented frame, for the program (on
+// the built-in crossroads, and on the T-junction read from its file) and for a bare SDL window
+// with an OpenGL 3.3 context on the same display (shown at once, and made full screen as the
+// program's is). Each run preloads the first-swap library, which records the time of the first
+// SDL_GL_SwapWindow and ends the process; one run per repetition, so --benchmark_repetitions=N
+// gives the median of N starts. The processes started keep what they cache under
+// XDG_CACHE_HOME (a junction file's generated street, the GL driver's compiled shaders) in a
+// folder of the benchmark's own, and each program start is timed only after one untimed start of
+// the same command has filled it.
 //
 // CPU use: the program running with each frame-rate setting (none, --max-fps 60, --vsync), with
 // the frame counter preloaded; after a second of warm-up, the CPU time of all its threads per
@@ -21,9 +25,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "bench/private_cache.h"
 
 extern char** environ;
 
@@ -110,9 +117,25 @@ double StartOnce(const std::vector<std::string>& args, std::string& error) {
   return static_cast<double>(presented - spawned) / 1e6;
 }
 
-void StartUp(benchmark::State& state, std::vector<std::string> args) {
+// One untimed start of `args` the first time it is asked for, so that the timed starts find what
+// the program caches already there; false with `error` set when that start failed.
+bool WarmUp(const std::vector<std::string>& args, std::string& error) {
+  static std::set<std::vector<std::string>> warmed;
+  if (warmed.contains(args))
+    return true;
+  if (StartOnce(args, error) < 0.0)
+    return false;
+  warmed.insert(args);
+  return true;
+}
+
+void StartUp(benchmark::State& state, std::vector<std::string> args, bool warm) {
+  std::string error;
+  if (warm && !WarmUp(args, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
   for (auto _ : state) {
-    std::string error;
     const double milliseconds = StartOnce(args, error);
     if (milliseconds < 0.0) {
       state.SkipWithError(error.c_str());
@@ -206,8 +229,9 @@ double TakeCpuSeconds(int& argc, char** argv) {
   return seconds;
 }
 
-void RegisterStartUp(const char* name, std::vector<std::string> args) {
-  benchmark::RegisterBenchmark(name, StartUp, std::move(args))
+// Registers the start-up of `args`; with `warm`, after one untimed start.
+void RegisterStartUp(const char* name, std::vector<std::string> args, bool warm = false) {
+  benchmark::RegisterBenchmark(name, StartUp, std::move(args), warm)
       ->Unit(benchmark::kMillisecond)
       ->UseManualTime()
       ->Iterations(1);
@@ -232,7 +256,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_startup: needs an X display (run under xvfb-run)\n");
     return 1;
   }
-  RegisterStartUp("startup/kreuzvia", {KZ_PROGRAM});
+  const PrivateCache cache;
+  if (!cache.Ready()) {
+    std::fprintf(stderr, "bench_startup: no temporary folder for the street cache\n");
+    return 1;
+  }
+  RegisterStartUp("startup/kreuzvia", {KZ_PROGRAM}, true);
+  RegisterStartUp("startup/t-junction", {KZ_PROGRAM, "--junction", "t-junction"}, true);
   RegisterStartUp("startup/bare_sdl_gl_window", {KZ_BARE_GL_WINDOW});
   RegisterStartUp("startup/bare_sdl_gl_window_full_screen", {KZ_BARE_GL_WINDOW, "--full-screen"});
   RegisterCpuUse("cpu/default", {}, cpuSeconds);
