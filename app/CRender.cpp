@@ -87,12 +87,9 @@ void CRender::Leaving(Lightsystem& system) {
 void CRender::Entered(junction::Kind kind, Lightsystem& system,
                       const programs::SignalProgram* program) {
   shower = MakeDisplay(kind, device, init->get_width(), init->get_height(), roadusers.get());
-  // A junction read from a file runs a controller of its own, which the built-in displays never
-  // see.
-  if (kind == junction::Kind::crossing)
-    system1 = static_cast<System1T1P*>(&system);
-  else if (kind == junction::Kind::crossroads)
-    system2 = static_cast<System2T2P*>(&system);
+  // The built-in displays read the built-in systems; a junction read from a file runs neither.
+  system1 = dynamic_cast<System1T1P*>(&system);
+  system2 = dynamic_cast<System2T2P*>(&system);
   system.Registershower(shower.get());
   activesystem = static_cast<int>(kind);
   // The panel names the timing that runs: the program's where it times this junction.

@@ -306,28 +306,25 @@ void DeclareVerifyOption(CLI::App& app, ProgramOptions& options) {
   app.get_option("--verify")->excludes("--headless");
 }
 
-// The signal program, in the window, the recorder and the check alike, and the norm the check
-// holds its timing against.
+// A check that refuses an empty argument with `complaint`.
+CLI::Validator NotEmpty(const char* complaint) {
+  return CLI::Validator(
+      [complaint](const std::string& text) { return text.empty() ? complaint : std::string(); }, "",
+      "");
+}
+
+// The signal program and the junctions, in the window, the recorder and the check alike, and the
+// norm the check holds its timing against.
 void DeclareProgramOptions(CLI::App& app, ProgramOptions& options) {
   app.add_option("--program", options.program,
                  "Run the signal program in FILE, or the shipped preset NAME (e.g. de-50): a name "
                  "has no / and does not end in .toml.")
-      ->check(CLI::Validator(
-          [](const std::string& text) {
-            return text.empty() ? std::string("the program's file or name is empty")
-                                : std::string();
-          },
-          "", ""))
+      ->check(NotEmpty("the program's file or name is empty"))
       ->type_name("FILE|NAME");
   app.add_option("--junction", options.junctions,
                  "Run the junction described in FILE, or the shipped junction NAME (e.g. "
                  "t-junction); given again, S switches among them in the order given.")
-      ->check(CLI::Validator(
-          [](const std::string& text) {
-            return text.empty() ? std::string("the junction's file or name is empty")
-                                : std::string();
-          },
-          "", ""))
+      ->check(NotEmpty("the junction's file or name is empty"))
       ->excludes("--system")
       ->type_name("FILE|NAME");
   std::vector<std::string> norms;

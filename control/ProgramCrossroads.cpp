@@ -1,28 +1,8 @@
 // The crossroads' cycle cut into steps at every change, and stepped through.
 #include "control/ProgramCrossroads.h"
 
-#include "control/SafetyRules.h"
+#include "control/LightSteps.h"
 #include "control/SignalCycle.h"
-
-namespace {
-
-// What a traffic light's step shows, as the safety rules' lamp bits.
-std::uint8_t LampsOf(TrafficLight::trafficstates state) {
-  switch (state) {
-    case TrafficLight::trafred:
-      return safety::kRed;
-    case TrafficLight::trafredorange:
-      return safety::kRedAmber;
-    case TrafficLight::trafgreen:
-      return safety::kGreen;
-    case TrafficLight::traforange:
-      return safety::kAmber;
-    default:
-      return 0;
-  }
-}
-
-}  // namespace
 
 ProgramCrossroads::ProgramCrossroads(const programs::CrossroadsTiming& timing) : timing_(timing) {
   const programs::Cycle cycle = programs::CrossroadsCycle(timing);
@@ -63,15 +43,8 @@ void ProgramCrossroads::Advance() {
 
 void ProgramCrossroads::SetHead(std::size_t head, std::uint8_t lamps) {
   // Heads in the order of the junction's description: cars N-S, cars E-W, pedestrians N-S, E-W.
-  if (head < 2) {
-    TrafficLight& light = head == 0 ? *get_traflightNS() : *get_traflightEW();
-    // Red, red-amber, green, amber: at most three steps from any of them to any other.
-    for (int i = 0; i < 3 && LampsOf(light.get_trafficstate()) != lamps; ++i)
-      light.Advance();
-    return;
-  }
-  PedestrianLight& light = head == 2 ? *get_pedlightNS() : *get_pedlightEW();
-  const bool green = light.get_pedstate() == PedestrianLight::pedgreen;
-  if (green != (lamps == safety::kGreen))
-    light.Advance();
+  if (head < 2)
+    StepTo(head == 0 ? *get_traflightNS() : *get_traflightEW(), lamps);
+  else
+    StepTo(head == 2 ? *get_pedlightNS() : *get_pedlightEW(), lamps);
 }

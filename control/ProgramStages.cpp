@@ -1,27 +1,8 @@
 // A program of stages stepped through on any junction.
 #include "control/ProgramStages.h"
 
+#include "control/LightSteps.h"
 #include "control/SafetyRules.h"
-
-namespace {
-
-// What a traffic light's step shows, as the safety rules' lamp bits.
-std::uint8_t LampsOf(TrafficLight::trafficstates state) {
-  switch (state) {
-    case TrafficLight::trafred:
-      return safety::kRed;
-    case TrafficLight::trafredorange:
-      return safety::kRedAmber;
-    case TrafficLight::trafgreen:
-      return safety::kGreen;
-    case TrafficLight::traforange:
-      return safety::kAmber;
-    default:
-      return 0;
-  }
-}
-
-}  // namespace
 
 ProgramStages::ProgramStages(const programs::StagePlan& plan)
     : plan_(plan), cycle_(programs::StageCycle(plan)) {
@@ -126,14 +107,8 @@ void ProgramStages::Blink() {
 void ProgramStages::Checkinvariants() {}
 
 void ProgramStages::SetHead(std::size_t head, std::uint8_t lamps) {
-  if (TrafficLight* light = traffic_[head].get()) {
-    // Red, red-amber, green, amber: at most three steps from any of them to any other.
-    for (int i = 0; i < 3 && LampsOf(light->get_trafficstate()) != lamps; ++i)
-      light->Advance();
-    return;
-  }
-  PedestrianLight& light = *pedestrians_[head];
-  const bool green = light.get_pedstate() == PedestrianLight::pedgreen;
-  if (green != (lamps == safety::kGreen))
-    light.Advance();
+  if (TrafficLight* light = traffic_[head].get())
+    StepTo(*light, lamps);
+  else
+    StepTo(*pedestrians_[head], lamps);
 }

@@ -16,6 +16,7 @@
 #include "scenegen/junction_geometry.h"
 #include "scenegen/junction_street.h"
 #include "scenegen/street_cache.h"
+#include "tests/support/junction_layouts.h"
 #include "tests/support/temp_folder.h"
 
 namespace assets_test {
@@ -23,15 +24,7 @@ namespace {
 
 using namespace scenegen;
 
-Layout TJunction() {
-  Layout layout;
-  layout.kerb_radius = 8.0;
-  layout.arms = {{270.0, {{3.25, kThrough | kRight}}, {3.25}, 19.0},
-                 {90.0, {{3.25, kThrough}, {3.0, kLeft}}, {3.25}, 12.5},
-                 {180.0, {{3.5, kLeft | kRight}}, {3.5}, 15.0}};
-  layout.crosswalks = {{2, 12.0, 4.0, 0.0}, {0, 16.0, 4.0, 2.0}};
-  return layout;
-}
+using test_support::TJunction;
 
 TEST(JunctionLayout, LayoutsOutOfBoundsAreRefusedWithAReason) {
   struct Case {
