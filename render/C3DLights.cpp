@@ -10,10 +10,18 @@ constexpr float kRadiansPerDegree = 0.017453292f;
 
 }  // namespace
 
-void C3DLights::SetPosition(float newx, float newz, float newangle) {
-  x = newx;
-  z = newz;
-  angle = newangle;
+void C3DLights::SetPosition(float x, float z, float angle) {
+  world = WorldAt(x, z, angle);
+}
+
+D3DXMATRIX C3DLights::WorldAt(float x, float z, float angle) {
+  D3DXMATRIX rotation;
+  D3DXMATRIX translation;
+  D3DXMATRIX placed;
+  D3DXMatrixRotationY(&rotation, angle * kRadiansPerDegree);
+  D3DXMatrixTranslation(&translation, x, 0.0f, z);
+  D3DXMatrixMultiply(&placed, &rotation, &translation);
+  return placed;
 }
 
 void C3DLights::Load(IDirect3DDevice9* target, const char* meshfile,
@@ -44,12 +52,6 @@ void C3DLights::ShowImpossible(const char* message) {
 }
 
 void C3DLights::Draw() {
-  D3DXMATRIX rotation;
-  D3DXMATRIX translation;
-  D3DXMATRIX world;
-  D3DXMatrixRotationY(&rotation, angle * kRadiansPerDegree);
-  D3DXMatrixTranslation(&translation, x, 0.0f, z);
-  D3DXMatrixMultiply(&world, &rotation, &translation);
   device->SetTransform(D3DTS_WORLD, &world);
   if (mesh != nullptr)
     mesh->DrawSubset(0);

@@ -14,6 +14,11 @@ class C3DLights {
 
   // Stores the place on the ground and the heading in degrees used by the following draws.
   void SetPosition(float x, float z, float angle);
+  // The world transform of a model standing at (x, z) on the ground, turned by `angle` degrees.
+  static D3DXMATRIX WorldAt(float x, float z, float angle);
+  // Stores a transform from WorldAt as the placement of the following draws: a model drawn at
+  // places that never move is placed without turning them into a transform every frame.
+  void SetWorld(const D3DXMATRIX& placed) { world = placed; }
 
  protected:
   C3DLights() = default;
@@ -32,13 +37,11 @@ class C3DLights {
   void Unload(std::size_t count);
 
  private:
-  // Sets the world transform from the placement and draws subset 0 when there is a mesh.
+  // Sets the world transform of the placement and draws subset 0 when there is a mesh.
   void Draw();
 
   ID3DXMesh* mesh = nullptr;                       // owned; released by Unload
   std::unique_ptr<IDirect3DTexture9*[]> textures;  // owned; each entry released by Unload
-  float x = 0.0f;
-  float z = 0.0f;
-  float angle = 0.0f;
+  D3DXMATRIX world = WorldAt(0.0f, 0.0f, 0.0f);
   IDirect3DDevice9* device = nullptr;
 };

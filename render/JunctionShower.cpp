@@ -74,6 +74,12 @@ JunctionShower::JunctionShower(IDirect3DDevice9* target, int width, int height,
   for (const scene::HeadMount& mount : mounts)
     heads = std::max(heads, mount.head + 1);
   lamps.assign(static_cast<std::size_t>(heads), 0);
+  for (const scene::HeadMount& mount : mounts) {
+    // The models face -z at angle 0: a head facing compass `facing` turns by facing - 180.
+    const float angle = static_cast<float>(std::fmod(mount.facing + 180.0, 360.0));
+    placed.push_back(
+        C3DLights::WorldAt(static_cast<float>(mount.x), static_cast<float>(mount.z), angle));
+  }
 
   scenegen::StreetPaths paths;
   std::string error;
@@ -116,20 +122,19 @@ void JunctionShower::Show(bool) {
 }
 
 void JunctionShower::DrawModels() {
-  for (const scene::HeadMount& mount : mounts) {
+  for (std::size_t m = 0; m < mounts.size(); ++m) {
+    const scene::HeadMount& mount = mounts[m];
     const std::uint8_t bits = lamps[static_cast<std::size_t>(mount.head)];
     const bool red = (bits & safety::kRed) != 0;
     const bool green = (bits & safety::kGreen) != 0;
-    // The models face -z at angle 0: a head facing compass `facing` turns by facing - 180.
-    const float angle = static_cast<float>(std::fmod(mount.facing + 180.0, 360.0));
-    const scene::Placement<int> place{0, static_cast<float>(mount.x), static_cast<float>(mount.z),
-                                      angle, false};
     if (mount.kind == scene::HeadMount::Kind::vehicles) {
+      trafficmodel->SetWorld(placed[m]);
       trafficmodel->SetLights(red, (bits & safety::kAmber) != 0, green);
-      scene::DrawAt(*trafficmodel, place);
+      trafficmodel->ShowLights();
     } else {
+      pedmodel->SetWorld(placed[m]);
       pedmodel->SetLights(red, green);
-      scene::DrawAt(*pedmodel, place);
+      pedmodel->ShowLights();
     }
   }
 }

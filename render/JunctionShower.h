@@ -10,6 +10,7 @@
 
 #include "control/Shower.h"
 #include "render/platform/d3d9.h"
+#include "render/platform/d3dx9.h"
 #include "scenegen/junction_layout.h"
 
 class C3DStreet;
@@ -77,6 +78,7 @@ class JunctionShower : public Shower {
 
   IDirect3DDevice9* device = nullptr;
   std::vector<scene::HeadMount> mounts;
+  std::vector<D3DXMATRIX> placed;   // by mount: where its model stands
   std::vector<std::uint8_t> lamps;  // by head
   std::unique_ptr<C3DStreet> street;
   std::unique_ptr<C3DTrafficLight> trafficmodel;

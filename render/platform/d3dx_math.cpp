@@ -13,11 +13,14 @@ D3DXVECTOR3 Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
-float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
 D3DXVECTOR3 Normalize(const D3DXVECTOR3& v) {
   const float length = std::sqrt(Dot(v, v));
-  if (length == 0.0f) return {0.0f, 0.0f, 0.0f};
+  if (length == 0.0f)
+    return {0.0f, 0.0f, 0.0f};
   return {v.x / length, v.y / length, v.z / length};
 }
 
@@ -25,7 +28,8 @@ D3DXVECTOR3 Normalize(const D3DXVECTOR3& v) {
 
 D3DXMATRIX* D3DXMatrixIdentity(D3DXMATRIX* out) {
   *out = D3DXMATRIX{};
-  for (int i = 0; i < 4; ++i) out->m[i][i] = 1.0f;
+  for (int i = 0; i < 4; ++i)
+    out->m[i][i] = 1.0f;
   return out;
 }
 
@@ -57,12 +61,13 @@ D3DXMATRIX* D3DXMatrixRotationY(D3DXMATRIX* out, float angle) {
 }
 
 D3DXMATRIX* D3DXMatrixMultiply(D3DXMATRIX* out, const D3DXMATRIX* a, const D3DXMATRIX* b) {
+  // Each entry sums its four products in order from zero; a row at a time, so that the four
+  // columns are added side by side.
   D3DXMATRIX r;
   for (int i = 0; i < 4; ++i) {
-    for (int j = 0; j < 4; ++j) {
-      float sum = 0.0f;
-      for (int k = 0; k < 4; ++k) sum += a->m[i][k] * b->m[k][j];
-      r.m[i][j] = sum;
+    for (int k = 0; k < 4; ++k) {
+      for (int j = 0; j < 4; ++j)
+        r.m[i][j] += a->m[i][k] * b->m[k][j];
     }
   }
   *out = r;
