@@ -498,10 +498,23 @@ void FileJunction::BuildCrosswalks() {
 
 void FileJunction::BuildConflicts() {
   const std::size_t heads = heads_.size();
-  conflicts_.assign(heads * heads, 0);
+  conflicts_.assign(heads * heads, static_cast<std::uint8_t>(Conflict::none));
+  const auto set = [&](std::size_t a, std::size_t b, Conflict conflict) {
+    conflicts_[a * heads + b] = static_cast<std::uint8_t>(conflict);
+  };
   for (const ConflictArea& area : ConflictAreas(description_)) {
-    conflicts_[area.firstHead * heads + area.secondHead] = 1;
-    conflicts_[area.secondHead * heads + area.firstHead] = 1;
+    set(area.firstHead, area.secondHead, Conflict::full);
+    set(area.secondHead, area.firstHead, Conflict::full);
+  }
+  // A pair the file calls conditionally compatible is so only where their paths cross: groups
+  // that never meet stay apart whatever the file says.
+  for (const file::ConditionalPair& pair : file_.conditional) {
+    if (conflicts_[pair.first * heads + pair.second] != static_cast<std::uint8_t>(Conflict::full))
+      continue;
+    const std::size_t yielding = pair.yielding;
+    const std::size_t other = yielding == pair.first ? pair.second : pair.first;
+    set(yielding, other, Conflict::yieldsTo);
+    set(other, yielding, Conflict::yieldedTo);
   }
   description_.conflicts = conflicts_;
 }

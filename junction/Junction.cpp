@@ -249,12 +249,19 @@ std::vector<ConflictArea> ConflictAreas(const Description& junction) {
   return areas;
 }
 
-bool Conflicting(const Description& junction, std::size_t a, std::size_t b) {
+Conflict ConflictBetween(const Description& junction, std::size_t a, std::size_t b) {
   if (IsFile(junction.kind)) {
     const std::size_t heads = junction.HeadCount();
-    return a < heads && b < heads && a * heads + b < junction.conflicts.size() &&
-           junction.conflicts[a * heads + b] != 0;
+    if (a >= heads || b >= heads || a * heads + b >= junction.conflicts.size())
+      return Conflict::none;
+    return static_cast<Conflict>(junction.conflicts[a * heads + b]);
   }
+  return Conflicting(junction, a, b) ? Conflict::full : Conflict::none;
+}
+
+bool Conflicting(const Description& junction, std::size_t a, std::size_t b) {
+  if (IsFile(junction.kind))
+    return ConflictBetween(junction, a, b) == Conflict::full;
   static const std::array<Matrix, kKinds.size()> matrices = [] {
     std::array<Matrix, kKinds.size()> all{};
     for (const Kind kind : kKinds)

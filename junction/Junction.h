@@ -154,8 +154,8 @@ struct Description {
   std::span<const Head> heads;
   std::span<const Lane> lanes;
   std::span<const Crosswalk> crosswalks;
-  // Whether heads a and b conflict, at a * HeadCount() + b; empty for the built-in junctions,
-  // whose table is kept apart.
+  // How the road users of heads a and b meet, a Conflict at a * HeadCount() + b; empty for the
+  // built-in junctions, whose table is kept apart.
   std::span<const std::uint8_t> conflicts;
 
   std::size_t HeadCount() const { return heads.size(); }
@@ -179,7 +179,19 @@ Kind Next(Kind kind);
 // ground their legs share).
 std::vector<ConflictArea> ConflictAreas(const Description& junction);
 
-// Whether road users of the two heads can meet: some of their paths cross.
+// How the road users of one head meet those of another.
+enum class Conflict : std::uint8_t {
+  none,       // their paths never cross
+  full,       // their paths cross, and they may never have green together
+  yieldsTo,   // conditionally compatible: green together, the first head's road users giving way
+  yieldedTo,  // conditionally compatible: green together, the second head's road users giving way
+};
+
+// How the road users of heads a and b meet.
+Conflict ConflictBetween(const Description& junction, std::size_t a, std::size_t b);
+
+// Whether the two heads conflict fully: some of their paths cross, and they are not
+// conditionally compatible.
 bool Conflicting(const Description& junction, std::size_t a, std::size_t b);
 
 // The distances of path `index` of `junction` to and through `area`.

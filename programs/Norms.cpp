@@ -367,6 +367,12 @@ void WriteMatrix(std::ostream& out, const NormReport& report) {
   const junction::Description& junction = report.Junction();
   const std::size_t heads = junction.HeadCount();
   std::vector<std::vector<std::string>> cells(heads, std::vector<std::string>(heads, "-"));
+  for (std::size_t row = 0; row < heads; ++row) {
+    for (std::size_t column = 0; column < heads; ++column) {
+      if (junction::ConflictBetween(junction, row, column) == junction::Conflict::yieldsTo)
+        cells[row][column] = "gives way";
+    }
+  }
   for (const IntergreenCheck& intergreen : report.intergreens) {
     cells[intergreen.clearing][intergreen.entering] =
         Figure(intergreen.required) + " / " +
@@ -392,6 +398,19 @@ void WriteMatrix(std::ostream& out, const NormReport& report) {
     for (std::size_t head = 0; head < heads; ++head)
       Cell(out, cells[row][head], widths[head]);
     out << '\n';
+  }
+}
+
+// The pairs that may show green together, their paths crossing, with the one that gives way: no
+// intergreen lies between them.
+void WriteConditional(std::ostream& out, const junction::Description& junction) {
+  for (std::size_t a = 0; a < junction.HeadCount(); ++a) {
+    for (std::size_t b = 0; b < junction.HeadCount(); ++b) {
+      if (junction::ConflictBetween(junction, a, b) != junction::Conflict::yieldsTo)
+        continue;
+      out << "  conditionally compatible: " << junction.heads[a].label << " gives way to "
+          << junction.heads[b].label << " on a green they share\n";
+    }
   }
 }
 
@@ -494,6 +513,7 @@ void WriteNormReport(std::ostream& out, const NormReport& report) {
   else
     out << report.failures.size() << (report.failures.size() == 1 ? " failure\n" : " failures\n");
   WriteMatrix(out, report);
+  WriteConditional(out, report.Junction());
   for (const std::string& failure : report.failures)
     out << "  NORM: " << failure << '\n';
 }

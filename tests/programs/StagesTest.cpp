@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -275,6 +278,81 @@ TEST(Stages, TheTJunctionPresetsResolveAgainstTheShippedTJunction) {
         << name << ": " << error;
   }
   EXPECT_EQ(presets, 3);
+}
+
+// The side road's left turn crosses the west crosswalk. Paired as conditionally compatible, the
+// two may share a stage, the rules let them show green together, no intergreen lies between them
+// and the report says who gives way; every other crossing stays a full conflict.
+TEST(Stages, AConditionallyCompatiblePairSharesAStageAndTheReportSaysWhoGivesWay) {
+  std::string error;
+  std::ifstream in(std::string(KZ_SOURCE_ROOT) + "/junctions/t-junction.toml");
+  const std::string shippedText{std::istreambuf_iterator<char>(in), {}};
+  const auto build = [&](const std::string& text) {
+    const std::optional<junction::file::Junction> file =
+        programs::ParseJunction(text, "t.toml", "t", error);
+    EXPECT_TRUE(file) << error;
+    return file ? junction::FileJunction::Build(*file) : nullptr;
+  };
+  const auto shipped = build(shippedText);
+  const auto paired = build(shippedText + R"(
+[[conditional]]
+groups = ["ped_west", "side"]
+yields = "side"
+)");
+  ASSERT_TRUE(shipped && paired);
+  const junction::Description& t = paired->Describe();
+  const std::size_t side = t.HeadIndex("side");
+  const std::size_t walk = t.HeadIndex("ped_west");
+  const std::size_t mainW = t.HeadIndex("main_w");
+  EXPECT_EQ(junction::ConflictBetween(shipped->Describe(), side, walk), junction::Conflict::full);
+  EXPECT_EQ(junction::ConflictBetween(t, side, walk), junction::Conflict::yieldsTo);
+  EXPECT_EQ(junction::ConflictBetween(t, walk, side), junction::Conflict::yieldedTo);
+  EXPECT_FALSE(junction::Conflicting(t, side, walk));
+  EXPECT_TRUE(junction::Conflicting(t, side, mainW));
+  // The shipped pair never meets while the main road's lane goes through: it stays apart.
+  EXPECT_EQ(junction::ConflictBetween(t, mainW, t.HeadIndex("ped_south")),
+            junction::Conflict::none);
+
+  safety::SignalView view;
+  view.kind = t.kind;
+  view.description = &t;
+  view.lamps.fill(safety::kRed);
+  view.lamps[side] = safety::kGreen;
+  view.lamps[walk] = safety::kGreen;
+  EXPECT_EQ(safety::CheckSignals(view), "");
+  view.lamps[mainW] = safety::kGreen;
+  EXPECT_EQ(safety::CheckSignals(view),
+            "Main from west green and Side road green at once: their paths cross");
+
+  const std::string program = R"(norm = "de"
+speed_limit = 50
+[[stages]]
+groups = ["main_w", "main_e", "ped_south"]
+green = 20
+[[stages]]
+groups = ["left_e"]
+green = 8
+[[stages]]
+groups = ["side", "ped_west"]
+green = 10
+)";
+  SignalProgram refused = Parsed(program);
+  EXPECT_FALSE(programs::ResolveStages(refused, shipped->Describe(), error));
+  EXPECT_NE(error.find("cannot be green together"), std::string::npos) << error;
+  SignalProgram accepted = Parsed(program);
+  ASSERT_TRUE(programs::ResolveStages(accepted, t, error)) << error;
+  EXPECT_EQ(accepted.stagePlan->intergreens[side][walk], 0s);
+  EXPECT_EQ(accepted.stagePlan->intergreens[walk][side], 0s);
+  EXPECT_GT(accepted.stagePlan->intergreens[side][mainW], 0s);
+
+  std::ostringstream report;
+  programs::WriteNormReport(report, programs::CheckCycle(programs::StageCycle(*accepted.stagePlan),
+                                                         *programs::FindNorm("de"), 50.0));
+  EXPECT_NE(report.str().find("\n  conditionally compatible: Side road gives way to Walk west on a "
+                              "green they share\n"),
+            std::string::npos)
+      << report.str();
+  EXPECT_NE(report.str().find("gives way"), report.str().rfind("gives way")) << report.str();
 }
 
 }  // namespace
