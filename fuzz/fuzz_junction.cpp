@@ -1,7 +1,7 @@
 // Fuzz entry for the junction file reader: any bytes give a junction that keeps the format's
-// rules (3 to 5 arms, every reference to something the file defines, every lane and crosswalk in
-// exactly one group) and whose description builds with finite geometry, or no junction and one
-// line of printable text naming what is wrong.
+// rules (3 to 5 arms, or 2 opposite ones of a crossing mid-block, every reference to something the
+// file defines, every lane and crosswalk in exactly one group) and whose description builds with
+// finite geometry, or no junction and one line of printable text naming what is wrong.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -34,9 +34,20 @@ bool EachOnce(const std::vector<std::vector<std::size_t>>& lists, std::size_t co
 }
 
 bool Consistent(const junction::file::Junction& read) {
-  if (read.arms.size() < junction::file::kFewestArms ||
-      read.arms.size() > junction::file::kMostArms)
+  if (read.MidBlock()) {
+    const double apart = std::abs(read.arms[0].heading - read.arms[1].heading);
+    if (apart != junction::file::kMidBlockAngle || read.crosswalks.empty())
+      return false;
+    for (const junction::file::Arm& arm : read.arms) {
+      for (const junction::file::LaneIn& lane : arm.lanesIn) {
+        if (lane.movements != std::vector{junction::file::Movement::through})
+          return false;
+      }
+    }
+  } else if (read.arms.size() < junction::file::kFewestArms ||
+             read.arms.size() > junction::file::kMostArms) {
     return false;
+  }
   for (const junction::file::Arm& arm : read.arms) {
     if (arm.heading < 0.0 || arm.heading >= 360.0 || (arm.lanesIn.empty() && arm.lanesOut.empty()))
       return false;

@@ -164,6 +164,7 @@ std::vector<ArmLayout> LayOut(const file::Junction& file) {
     arm.heading = source.heading;
     arm.out = Compass(source.heading);
     arm.right = RightOf(arm.out);
+    arm.length = kGroundReach + Dot(Point{file.groundCentre.x, file.groundCentre.z}, arm.out);
     for (const file::LaneIn& lane : source.lanesIn)
       arm.widthIn += lane.width;
     for (const double width : source.lanesOut)
@@ -261,10 +262,10 @@ Path LanePath(std::span<const ArmLayout> layout, std::size_t arm, std::size_t la
   const ArmLayout& to = layout[exit];
   const double side = from.laneOffsets[lane];
   const double exitSide = to.exitOffsets[exitLane];
-  const Point p0 = OnArm(from, kGroundReach, side);
+  const Point p0 = OnArm(from, from.length, side);
   const Point p1 = OnArm(from, from.reach, side);
   const Point p2 = OnArm(to, to.reach, exitSide);
-  const Point p3 = OnArm(to, kGroundReach, exitSide);
+  const Point p3 = OnArm(to, to.length, exitSide);
   std::vector<Leg> legs;
   const auto add = [&](Point start, Point end, Point direction) {
     const double length = Dot(Minus(end, start), direction);
@@ -362,19 +363,19 @@ std::optional<GeometryFault> FindGeometryFault(const file::Junction& file) {
                                Figure(arm.reach) + " m where arm " +
                                Quoted(file.arms[crosswalk.arm].id) + " meets the others"};
     }
-    if (farEdge > kGroundReach) {
+    if (farEdge > arm.length) {
       return GeometryFault{Part::crosswalk, c,
                            "crosswalk " + Quoted(crosswalk.id) + " lies off the road: its far " +
                                "edge at " + Figure(farEdge) + " m is beyond the ground's " +
-                               Figure(kGroundReach) + " m"};
+                               Figure(arm.length) + " m"};
     }
   }
   for (std::size_t a = 0; a < arms.size(); ++a) {
-    if (!file.arms[a].lanesIn.empty() && arms[a].stopLine >= kGroundReach) {
+    if (!file.arms[a].lanesIn.empty() && arms[a].stopLine >= arms[a].length) {
       return GeometryFault{Part::arm, a,
                            "the stop line of arm " + Quoted(file.arms[a].id) + " stands " +
                                Figure(arms[a].stopLine) + " m from the centre, off the ground " +
-                               "that reaches " + Figure(kGroundReach) + " m"};
+                               "that reaches " + Figure(arms[a].length) + " m"};
     }
   }
   return std::nullopt;
@@ -412,6 +413,7 @@ bool FileJunction::BuildFrom() {
   description_.id = strings_[0].c_str();
   description_.system = strings_[0].c_str();
   description_.title = strings_[0].c_str();
+  description_.street = {file_.groundCentre.x, file_.groundCentre.z};
   description_.requests =
       std::any_of(file_.detectors.begin(), file_.detectors.end(),
                   [](const file::Detector& d) { return d.kind == file::DetectorKind::button; });
@@ -460,7 +462,7 @@ void FileJunction::BuildLanes() {
       lane.abbreviation = strings_.back().c_str();
       const file::Movement first = FirstMovement(in);
       lane.path = *turns[static_cast<std::size_t>(first)];
-      lane.stopLine = kGroundReach - arms_[a].stopLine;
+      lane.stopLine = arms_[a].length - arms_[a].stopLine;
       const std::size_t exit = *ExitArm(file_, a, first);
       const ArmLayout& to = arms_[exit];
       lane.leaves = lane.path.Along(

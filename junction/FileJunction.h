@@ -16,8 +16,8 @@
 
 namespace junction {
 
-// The ground reaches this far from a file junction's centre, as the built-in street's does; every
-// lane's path starts at its arm's outer end there.
+// The ground reaches this far from its middle, as the built-in street's does; every lane's path
+// starts at its arm's outer end there.
 inline constexpr double kGroundReach = 64.0;
 // Through traffic goes to the arm most nearly opposite its own, within this many degrees of
 // straight on; left and right turns go to arms beyond it on either side.
@@ -38,6 +38,8 @@ struct ArmLayout {
   Point right;           // unit vector to the right of `out`
   double widthIn = 0.0;
   double widthOut = 0.0;
+  // From the centre: the arm's outer end, kGroundReach beyond the middle of the ground along it.
+  double length = kGroundReach;
   // From the centre: where the arm's carriageway leaves every other arm's, and where the kerb
   // curves between it and its neighbours end.
   double reach = 0.0;

@@ -15,6 +15,13 @@ namespace junction::file {
 // A junction has 3 to 5 arms (a crossroads has 4; 6 and more are roundabout country).
 inline constexpr std::size_t kFewestArms = 3;
 inline constexpr std::size_t kMostArms = 5;
+// The one exception: a crossing mid-block, a straight road of two arms exactly opposite each
+// other, its lanes going through, with at least one crosswalk.
+inline constexpr std::size_t kMidBlockArms = 2;
+inline constexpr double kMidBlockAngle = 180.0;
+// How far the middle of the ground may lie from the centre along either axis, in metres: the
+// ground still reaches as far beyond the centre as the junction itself may (32 m).
+inline constexpr double kFarthestGroundCentre = 32.0;
 // Two arms' headings differ by at least this many degrees: closer, two 3 m lanes either side of
 // each arm still overlap 12 m from the centre, beyond where stop lines stand, and no kerb fits
 // between them.
@@ -116,16 +123,25 @@ struct Detector {
   double distance = 0.0;
 };
 
+// A point on the ground: metres, x east, z north from the centre.
+struct Offset {
+  double x = 0.0;
+  double z = 0.0;
+};
+
 struct Junction {
   std::string name;
   double speedLimit = 0.0;  // km/h
   double kerbRadius = kDefaultKerbRadius;
+  // The middle of the square of ground the junction lies on; the centre unless the file says.
+  Offset groundCentre;
   std::vector<Arm> arms;
   std::vector<Crosswalk> crosswalks;
   std::vector<Group> groups;
   std::vector<ConditionalPair> conditional;
   std::vector<Detector> detectors;
 
+  bool MidBlock() const { return arms.size() == kMidBlockArms; }
   // A lane into the junction by its index over all arms, in the order of the file.
   struct LaneRef {
     std::size_t arm = 0;

@@ -27,13 +27,15 @@ constexpr std::size_t kLongestLabel = 32;
 // How much of the parser's description an error quotes.
 constexpr std::size_t kDescriptionBytes = 200;
 
-constexpr const char* kTopKeys[] = {"name",       "speed_limit", "kerb_radius", "arms",
-                                    "crosswalks", "groups",      "conditional", "detectors"};
+constexpr const char* kTopKeys[] = {"name",          "speed_limit", "kerb_radius",
+                                    "ground_centre", "arms",        "crosswalks",
+                                    "groups",        "conditional", "detectors"};
 constexpr const char* kArmKeys[] = {"id", "heading", "lanes_in", "lanes_out", "stop_line"};
 constexpr const char* kLaneKeys[] = {"id", "width", "movements"};
 constexpr const char* kCrosswalkKeys[] = {"id", "arm", "distance", "width", "refuge"};
 constexpr const char* kGroupKeys[] = {"id", "label", "stream", "lanes", "crosswalks", "heads"};
 constexpr const char* kHeadKeys[] = {"x", "z", "facing"};
+constexpr const char* kOffsetKeys[] = {"x", "z"};
 constexpr const char* kConditionalKeys[] = {"groups", "yields"};
 constexpr const char* kDetectorKeys[] = {"id", "kind", "lane", "crosswalk", "distance"};
 
@@ -90,6 +92,8 @@ class Reader {
   // The tables of the array `node`, written [[key]]; at least `fewest` and at most `most`.
   bool Tables(const toml::node& node, const char* key, std::size_t fewest, std::size_t most,
               std::vector<const toml::table*>& tables);
+  // The arms' tables: 3 to 5, or 2 for a crossing mid-block.
+  bool ArmTables(const toml::node& node, std::vector<const toml::table*>& tables);
   const std::string* Text(const toml::node& node, const std::string& what);
   // One of `words`, as its index.
   bool Word(const toml::node& node, const std::string& what, std::span<const char* const> words,
@@ -106,6 +110,9 @@ class Reader {
   bool Arm(const toml::table& table, Junction& out);
   bool LaneIn(const toml::table& table, junction::file::LaneIn& lane);
   bool ArmsApart(const std::vector<const toml::table*>& tables, const Junction& out);
+  // A junction of two arms is a crossing mid-block: a straight road whose lanes go through.
+  bool MidBlock(const std::vector<const toml::table*>& tables, const Junction& out);
+  bool GroundCentre(const toml::node& node, Junction& out);
   bool Crosswalk(const toml::table& table, Junction& out);
   bool Group(const toml::table& table, Junction& out);
   // The ids listed under `key` of group `group`, each marked as the group's in `owners`.
@@ -159,6 +166,14 @@ bool Reader::Tables(const toml::node& node, const char* key, std::size_t fewest,
   for (const toml::node& element : *array)
     tables.push_back(element.as_table());
   return true;
+}
+
+bool Reader::ArmTables(const toml::node& node, std::vector<const toml::table*>& tables) {
+  const toml::array* array = node.as_array();
+  const bool midBlock = array != nullptr && array->size() == junction::file::kMidBlockArms;
+  return Tables(node, "arms",
+                midBlock ? junction::file::kMidBlockArms : junction::file::kFewestArms,
+                junction::file::kMostArms, tables);
 }
 
 const std::string* Reader::Text(const toml::node& node, const std::string& what) {
@@ -334,6 +349,52 @@ bool Reader::ArmsApart(const std::vector<const toml::table*>& tables, const Junc
                   "arms " + Quoted(out.arms[a].id) + " and " + Quoted(out.arms[b].id) + " are " +
                       Number(apart) + " degrees apart; arms must be at least " +
                       Number(junction::file::kNarrowestArmAngle) + " degrees apart");
+    }
+  }
+  return true;
+}
+
+bool Reader::MidBlock(const std::vector<const toml::table*>& tables, const Junction& out) {
+  if (!out.MidBlock())
+    return true;
+  const double apart = Apart(out.arms[0].heading, out.arms[1].heading);
+  if (apart != junction::file::kMidBlockAngle) {
+    return Fail(tables[1]->get("heading")->source(),
+                "arms " + Quoted(out.arms[0].id) + " and " + Quoted(out.arms[1].id) + " are " +
+                    Number(apart) + " degrees apart; the two arms of a crossing mid-block lie " +
+                    "opposite each other, " + Number(junction::file::kMidBlockAngle) +
+                    " degrees apart");
+  }
+  std::size_t index = 0;
+  for (const junction::file::Arm& arm : out.arms) {
+    for (const junction::file::LaneIn& lane : arm.lanesIn) {
+      for (const junction::file::Movement movement : lane.movements) {
+        if (movement == junction::file::Movement::through)
+          continue;
+        return Fail(laneSources_[index],
+                    "lane " + Quoted(lane.id) + " turns " +
+                        kMovements[static_cast<std::size_t>(movement)] +
+                        ", but the lanes of a crossing mid-block (2 arms) only go through");
+      }
+      ++index;
+    }
+  }
+  return true;
+}
+
+bool Reader::GroundCentre(const toml::node& node, Junction& out) {
+  const toml::table* place = node.as_table();
+  if (place == nullptr)
+    return Fail(node.source(), "ground_centre must be a place { x, z }");
+  if (!Known(*place, kOffsetKeys, "ground_centre"))
+    return false;
+  const double farthest = junction::file::kFarthestGroundCentre;
+  for (const auto& [key, member] :
+       {std::pair{"x", &junction::file::Offset::x}, std::pair{"z", &junction::file::Offset::z}}) {
+    const toml::node* value = Needed(*place, key, "ground_centre");
+    if (value == nullptr || !NumberIn(*value, std::string(key) + " of ground_centre", -farthest,
+                                      farthest, "m", out.groundCentre.*member)) {
+      return false;
     }
   }
   return true;
@@ -637,18 +698,26 @@ bool Reader::Top(const toml::table& root, Junction& out) {
                                      junction::file::kLargestKerbRadius, "m", out.kerbRadius)) {
     return false;
   }
+  if (const toml::node* ground = root.get("ground_centre");
+      ground != nullptr && !GroundCentre(*ground, out)) {
+    return false;
+  }
   const toml::node* arms = root.get("arms");
   if (arms == nullptr)
     return Fail(toml::source_region{}, "the file has no arms: [[arms]]");
   std::vector<const toml::table*> armTables;
-  if (!Tables(*arms, "arms", junction::file::kFewestArms, junction::file::kMostArms, armTables))
+  if (!ArmTables(*arms, armTables))
     return false;
   for (const toml::table* arm : armTables) {
     if (!Arm(*arm, out))
       return false;
   }
-  if (!ArmsApart(armTables, out))
+  if (!ArmsApart(armTables, out) || !MidBlock(armTables, out))
     return false;
+  if (out.MidBlock() && root.get("crosswalks") == nullptr) {
+    return Fail(armTables[0]->source(),
+                "a junction of 2 arms is a crossing mid-block: it needs a crosswalk");
+  }
   struct Part {
     const char* key;
     std::size_t most;

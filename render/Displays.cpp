@@ -38,6 +38,8 @@ scenegen::Layout LayoutOf(const junction::FileJunction& junction) {
   const junction::file::Junction& file = junction.File();
   scenegen::Layout layout;
   layout.kerb_radius = file.kerbRadius;
+  layout.ground_x = file.groundCentre.x;
+  layout.ground_z = file.groundCentre.z;
   for (std::size_t a = 0; a < file.arms.size(); ++a) {
     const junction::file::Arm& arm = file.arms[a];
     scenegen::Arm drawn;

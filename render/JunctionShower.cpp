@@ -84,12 +84,14 @@ JunctionShower::JunctionShower(IDirect3DDevice9* target, int width, int height,
   scenegen::StreetPaths paths;
   std::string error;
   if (scenegen::PrepareStreet(layout, cacheFolder, paths, error)) {
-    street =
-        std::make_unique<C3DStreet>(device, 0.0f, 0.0f, paths.mesh.c_str(), paths.texture.c_str());
+    street = std::make_unique<C3DStreet>(device, static_cast<float>(layout.ground_x),
+                                         static_cast<float>(layout.ground_z), paths.mesh.c_str(),
+                                         paths.texture.c_str());
     fromCache = paths.cached;
   } else {
     std::fprintf(stderr, "kreuzvia: %s\n", error.c_str());
-    street = std::make_unique<C3DStreet>(device, 0.0f, 0.0f, "", "");
+    street = std::make_unique<C3DStreet>(device, static_cast<float>(layout.ground_x),
+                                         static_cast<float>(layout.ground_z), "", "");
   }
   if (!paths.temporary.empty()) {
     std::error_code ec;

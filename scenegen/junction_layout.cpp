@@ -87,8 +87,15 @@ void AddNumber(std::string& out, double value) {
 }  // namespace
 
 bool CheckLayout(const Layout& layout, std::string& error) {
-  if (layout.arms.size() < kMinArms || layout.arms.size() > kMaxArms) {
-    error = "a junction has 3 to 5 arms";
+  const bool straight = layout.arms.size() == kStraightRoadArms &&
+                        std::abs(layout.arms[0].heading - layout.arms[1].heading) == 180.0;
+  if (!straight && (layout.arms.size() < kMinArms || layout.arms.size() > kMaxArms)) {
+    error = "a junction has 3 to 5 arms, or 2 opposite each other";
+    return false;
+  }
+  if (!Within(layout.ground_x, -kMaxGroundShift, kMaxGroundShift) ||
+      !Within(layout.ground_z, -kMaxGroundShift, kMaxGroundShift)) {
+    error = "the middle of the ground lies within 32 m of the centre along x and z";
     return false;
   }
   for (std::size_t i = 0; i < layout.arms.size(); ++i) {
@@ -133,6 +140,12 @@ std::string LayoutText(const Layout& layout) {
     AddNumber(out, walk.distance);
     AddNumber(out, walk.width);
     AddNumber(out, walk.refuge);
+  }
+  // Only a moved ground names itself, so that the streets kept for centred ones stay found.
+  if (layout.ground_x != 0.0 || layout.ground_z != 0.0) {
+    out += "\nground ";
+    AddNumber(out, layout.ground_x);
+    AddNumber(out, layout.ground_z);
   }
   return out + "\n";
 }

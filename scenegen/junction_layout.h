@@ -38,11 +38,17 @@ struct Layout {
   std::vector<Arm> arms;
   std::vector<Crosswalk> crosswalks;
   double kerb_radius = 2.5;
+  // The middle of the square of ground, from the centre; the street is drawn around it.
+  double ground_x = 0.0;
+  double ground_z = 0.0;
 };
 
-// Bounds of a layout the generator accepts.
+// Bounds of a layout the generator accepts: 3 to 5 arms, or a straight road of 2 arms exactly
+// opposite each other (a crossing mid-block).
 inline constexpr std::size_t kMinArms = 3;
 inline constexpr std::size_t kMaxArms = 5;
+inline constexpr std::size_t kStraightRoadArms = 2;
+inline constexpr double kMaxGroundShift = 32.0;
 inline constexpr double kMinArmAngle = 30.0;
 inline constexpr std::size_t kMaxLanesPerWay = 4;
 inline constexpr double kMinLaneWidth = 2.0;

@@ -32,7 +32,13 @@ TEST(JunctionLayout, LayoutsOutOfBoundsAreRefusedWithAReason) {
     void (*spoil)(Layout&);
   };
   const Case cases[] = {
-      {"two arms", [](Layout& l) { l.arms.pop_back(); }},
+      {"two arms not opposite",
+       [](Layout& l) {
+         l.arms.pop_back();
+         l.arms[1].heading = 100.0;
+         l.crosswalks.erase(l.crosswalks.begin());
+       }},
+      {"ground 40 m north", [](Layout& l) { l.ground_z = 40.0; }},
       {"arms 20 degrees apart", [](Layout& l) { l.arms[2].heading = 250.0; }},
       {"heading 360", [](Layout& l) { l.arms[0].heading = 360.0; }},
       {"heading NaN", [](Layout& l) { l.arms[0].heading = std::nan(""); }},
@@ -81,6 +87,48 @@ TEST(JunctionGeometry, TheTJunctionHasRoadOnItsArmsKerbsBetweenAndStopLinesOnIts
     paint += g.InZebra({-16.0, -3.2 + k * 0.08}) ? 1 : 0;
   EXPECT_GT(paint, 10);
   EXPECT_LT(paint, 30);
+}
+
+// The pedestrian crossing's straight road: road along its axis past the centre, pavement beside
+// it, each lane's stop line across its own half, the zebra 2.5 m south of the centre.
+TEST(JunctionGeometry, TheCrossingIsAStraightRoadWithItsZebraAndStopLines) {
+  const Layout layout = test_support::Crossing();
+  std::string error;
+  ASSERT_TRUE(CheckLayout(layout, error)) << error;
+  const JunctionGeometry g(layout);
+  for (const Vec2 road : {Vec2{0, 0}, Vec2{4.5, -0.5}, Vec2{-4.5, 0.5}, Vec2{3, -40}, Vec2{-3, 60}})
+    EXPECT_LT(g.OffRoad(road), 0.0) << road.x << ", " << road.y;
+  for (const Vec2 off : {Vec2{5.5, 0}, Vec2{-5.5, 0}, Vec2{8, -30}, Vec2{-8, 50}})
+    EXPECT_GT(g.OffRoad(off), 0.0) << off.x << ", " << off.y;
+  EXPECT_TRUE(g.InStopLine({2.5, -7.0}));
+  EXPECT_FALSE(g.InStopLine({-2.5, -7.0}));
+  EXPECT_TRUE(g.InStopLine({-2.5, 3.0}));
+  EXPECT_FALSE(g.InStopLine({2.5, 3.0}));
+  int paint = 0;
+  for (int k = 0; k < 40; ++k)
+    paint += g.InZebra({-4.5 + k * 0.225, -2.5}) ? 1 : 0;
+  EXPECT_GT(paint, 10);
+  EXPECT_LT(paint, 30);
+  EXPECT_FALSE(g.InZebra({0.0, 0.5}));
+  EXPECT_FALSE(g.InZebra({0.0, -5.5}));
+}
+
+// A ground moved off the centre keeps the centre's 48 m in the picture's finest pixels, its knots
+// on grid lines; a centred one maps as it always has.
+TEST(JunctionStreet, AMovedGroundKeepsTheCentreInTheFinestPixels) {
+  for (const double t : {0.0, 0.05, kLitFrom, 0.5, kLitTo, 1.0})
+    EXPECT_EQ(JunctionMap(0.0).ToScene(t), kJunctionMap.ToScene(t)) << t;
+  for (const double shift : {22.0, -32.0, 7.0}) {
+    const street::AxisMap map = JunctionMap(shift);
+    const double from = map.ToScene(kLitFrom);
+    const double to = map.ToScene(kLitTo);
+    EXPECT_EQ(std::fmod(from, street::kGridStep), 0.0) << shift;
+    EXPECT_EQ(std::fmod(to, street::kGridStep), 0.0) << shift;
+    EXPECT_LE(std::abs(from + shift + kLitHalf), street::kGridStep / 2) << shift;
+    EXPECT_LE(std::abs(to + shift - kLitHalf), street::kGridStep / 2) << shift;
+    EXPECT_EQ(map.ToScene(0.0), -street::kGroundHalf);
+    EXPECT_EQ(map.ToScene(1.0), street::kGroundHalf);
+  }
 }
 
 Layout RandomLayout(std::mt19937& random) {

@@ -1,6 +1,7 @@
 // Generated junctions drawn through the OpenGL backend from their start camera: the stop lines'
-// paint lies where the geometry puts it, asphalt lies on the arms and not where no arm is, a lit
-// head shows its colour, and a second display finds the street in the cache.
+// paint lies where the geometry puts it (on a ground moved off the centre too), asphalt lies on the
+// arms and not where no arm is, a lit head shows its colour, and a second display finds the street
+// in the cache.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -105,9 +106,9 @@ bool Asphalt(const Rgb& c) {
 }
 
 TEST_F(JunctionSceneTest, StopLinesArePaintedWhereTheGeometrySaysAndAsphaltAroundThem) {
-  for (const auto& [name, layout] :
-       {std::pair{"junction_t", test_support::TJunction()},
-        std::pair{"junction_skewed", test_support::SkewedJunction()}}) {
+  for (const auto& [name, layout] : {std::pair{"junction_t", test_support::TJunction()},
+                                     std::pair{"junction_skewed", test_support::SkewedJunction()},
+                                     std::pair{"junction_crossing", test_support::Crossing()}}) {
     SCOPED_TRACE(name);
     const auto display = Draw(layout, name);
     const scene::CameraStart start = scene::StartCamera(layout);

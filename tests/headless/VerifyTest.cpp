@@ -219,8 +219,9 @@ TEST(Verify, ProgramAndNormOnTheCommandLine) {
       {"--verify --program classic --norm us", 3, ""},
       {"--verify --program nosuch", 2,
        "kreuzvia: no preset \"nosuch\" in " KZ_SOURCE_ROOT
-       "/presets: the presets are classic, de-50, skewed-de-50, skewed-uk, skewed-us-50, "
-       "t-junction-de-50, t-junction-uk, t-junction-us-50, uk and us-50\n"},
+       "/presets: the presets are classic, crossing-de-50, crossing-uk, crossing-us-50, de-50, "
+       "skewed-de-50, skewed-uk, skewed-us-50, t-junction-de-50, t-junction-uk, t-junction-us-50, "
+       "uk and us-50\n"},
       {"--verify --program presets/nosuch.toml", 2,
        "kreuzvia: presets/nosuch.toml: cannot open: No such file or directory\n"},
       {"--headless --trace " + trace + " --program " + broken, 2,

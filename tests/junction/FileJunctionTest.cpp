@@ -1,5 +1,5 @@
-// Junctions built from the shipped junction files: the crossroads file gives the built-in
-// crossroads field by field; the T-junction and the skewed junction give the conflicts and the
+// Junctions built from the shipped junction files: the crossroads and crossing files give the
+// built-in two field by field; the T-junction and the skewed junction give the conflicts and the
 // distances worked out by hand from their files; a path of several legs is walked leg by leg.
 #include <gtest/gtest.h>
 
@@ -38,12 +38,20 @@ void ExpectSamePath(const junction::Path& file, const junction::Path& builtIn,
   EXPECT_EQ(file.bendCount, 0u) << what;
 }
 
-TEST(FileJunction, TheCrossroadsFileIsTheBuiltInCrossroads) {
-  const auto built = Shipped("crossroads");
+// The description built from a shipped file is the built-in one field by field: heads, lanes and
+// their paths, crosswalks, every conflict area with the distances to and through it, and the
+// conflict matrix. Where lanes leave the junction is left out: it only bounds where two lanes meet,
+// and the areas show that it bounds them alike.
+void ExpectBuiltIn(const std::string& name, junction::Kind kind) {
+  const auto built = Shipped(name);
   ASSERT_TRUE(built);
   const Description& file = built->Describe();
-  const Description& builtIn = junction::Describe(junction::Kind::crossroads);
+  const Description& builtIn = junction::Describe(kind);
   EXPECT_EQ(file.kind, junction::Kind::file);
+  EXPECT_STREQ(file.id, builtIn.id);
+  EXPECT_EQ(file.requests, builtIn.requests);
+  EXPECT_EQ(file.street.x, builtIn.street.x);
+  EXPECT_EQ(file.street.z, builtIn.street.z);
   ASSERT_EQ(file.HeadCount(), builtIn.HeadCount());
   for (std::size_t h = 0; h < file.HeadCount(); ++h) {
     EXPECT_STREQ(file.heads[h].id, builtIn.heads[h].id);
@@ -92,6 +100,32 @@ TEST(FileJunction, TheCrossroadsFileIsTheBuiltInCrossroads) {
     for (std::size_t b = 0; b < file.HeadCount(); ++b)
       EXPECT_EQ(junction::Conflicting(file, a, b), junction::Conflicting(builtIn, a, b));
   }
+}
+
+TEST(FileJunction, TheCrossroadsFileIsTheBuiltInCrossroads) {
+  ExpectBuiltIn("crossroads", junction::Kind::crossroads);
+}
+
+TEST(FileJunction, TheCrossingFileIsTheBuiltInCrossing) {
+  ExpectBuiltIn("crossing", junction::Kind::crossing);
+  // Its heads stand where the built-in display puts them: the cars' beside their stop lines, the
+  // pedestrians' at the zebra's corners.
+  const auto built = Shipped("crossing");
+  ASSERT_TRUE(built);
+  const struct {
+    std::size_t head;
+    double x, z, facing;
+  } mounts[] = {{0, 6, -7, 180}, {0, -6, 3, 0}, {1, 6, -1, 270}, {1, -6, -4, 90}};
+  std::size_t next[2] = {0, 0};
+  for (const auto& m : mounts) {
+    const auto& placed = built->Describe().heads[m.head].mounts;
+    ASSERT_LT(next[m.head], placed.size());
+    const junction::Mount& mount = placed[next[m.head]++];
+    EXPECT_EQ(mount.at.x, m.x);
+    EXPECT_EQ(mount.at.z, m.z);
+    EXPECT_EQ(mount.facing, m.facing);
+  }
+  EXPECT_EQ(next[0], built->Describe().heads[0].mounts.size());
 }
 
 std::size_t PathIndex(const Description& junction, const char* id) {

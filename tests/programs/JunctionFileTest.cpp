@@ -19,16 +19,18 @@ using junction::file::Movement;
 
 const std::string kTJunctionPath = KZ_SOURCE_ROOT "/junctions/t-junction.toml";
 
-std::string TJunction() {
-  std::ifstream in(kTJunctionPath);
+// The text of a shipped junction file.
+std::string Shipped(const std::string& name) {
+  std::ifstream in(KZ_SOURCE_ROOT "/junctions/" + name + ".toml");
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
 }
 
-// The T-junction with the first `from` replaced by `to`.
-std::string Changed(const std::string& from, const std::string& to) {
-  std::string text = TJunction();
+// The shipped junction `name` with the first `from` replaced by `to`.
+std::string Changed(const std::string& from, const std::string& to,
+                    const std::string& name = "t-junction") {
+  std::string text = Shipped(name);
   const std::size_t at = text.find(from);
   EXPECT_NE(at, std::string::npos) << from;
   if (at != std::string::npos)
@@ -128,6 +130,7 @@ TEST(JunctionFile, EveryBrokenRuleIsOneLineWithItsPlace) {
     const char* from;
     const char* to;
     const char* error;
+    const char* junction = "t-junction";  // the shipped file changed
   };
   const Case cases[] = {
       // Syntax, with the parser's own words, and keys the format does not know.
@@ -136,7 +139,7 @@ TEST(JunctionFile, EveryBrokenRuleIsOneLineWithItsPlace) {
        "'speed_limit'"},
       {"kerb_radius = 8", "kerb_radius = 8\nkerb = 8",
        "j.toml:6:1: unknown key \"kerb\" in the file: its keys are name, speed_limit, "
-       "kerb_radius, arms, crosswalks, groups, conditional and detectors"},
+       "kerb_radius, ground_centre, arms, crosswalks, groups, conditional and detectors"},
       {"heading = 90", "heading = 90\nangle = 90",
        "j.toml:16:1: unknown key \"angle\" in arm \"east\": its keys are id, heading, lanes_in, "
        "lanes_out and stop_line"},
@@ -183,6 +186,24 @@ TEST(JunctionFile, EveryBrokenRuleIsOneLineWithItsPlace) {
       {"movements = [\"left\"]", "movements = []",
        "j.toml:24:13: movements of lane \"east_left\": a list of left, through and right, at "
        "least one"},
+      // Two arms make a crossing mid-block: a straight road, its lanes through, a crosswalk.
+      {"heading = 0", "heading = 10",
+       "j.toml:20:11: arms \"south\" and \"north\" are 170 degrees apart; the two arms of a "
+       "crossing mid-block lie opposite each other, 180 degrees apart",
+       "crossing"},
+      {"movements = [\"through\"]", "movements = [\"through\", \"right\"]",
+       "j.toml:14:13: lane \"northbound\" turns right, but the lanes of a crossing mid-block (2 "
+       "arms) only go through",
+       "crossing"},
+      {"[[crosswalks]]\nid = \"zebra\"\narm = \"south\"\ndistance = 2.5\nwidth = 3\n", "",
+       "j.toml:11:1: a junction of 2 arms is a crossing mid-block: it needs a crosswalk",
+       "crossing"},
+      {"distance = 2.5", "distance = 41",
+       "j.toml:25:1: crosswalk \"zebra\" lies off the road: its far edge at 42.5 m is beyond the "
+       "ground's 42 m",
+       "crossing"},
+      {"z = 22", "z = 40", "j.toml:9:30: z of ground_centre = 40: out of the range -32 to 32 m",
+       "crossing"},
       // Crosswalks.
       {"stop_line = 15", "stop_line = 13",
        "j.toml:36:12: crosswalk \"south\" from 10 to 14 m from the centre lies across the stop "
@@ -269,7 +290,7 @@ TEST(JunctionFile, EveryBrokenRuleIsOneLineWithItsPlace) {
   };
   for (const Case& c : cases) {
     std::string error;
-    EXPECT_FALSE(Parse(Changed(c.from, c.to), error)) << c.to;
+    EXPECT_FALSE(Parse(Changed(c.from, c.to, c.junction), error)) << c.to;
     EXPECT_EQ(error, c.error) << c.to;
   }
 }

@@ -1,7 +1,7 @@
 // Junction layouts the scene generator's tests and benchmarks share: the T-junction of
-// docs/junction-files.md and a skewed four-arm junction (roads crossing at 70 degrees, two lanes
-// in per approach), with head mounts placed as practice has them (beside the stop line, and at
-// both ends of each crosswalk).
+// docs/junction-files.md, the pedestrian crossing's straight road and a skewed four-arm junction
+// (roads crossing at 70 degrees, two lanes in per approach), with head mounts placed as practice
+// has them (beside the stop line, and at both ends of each crosswalk).
 #pragma once
 
 #include <cmath>
@@ -21,6 +21,17 @@ inline scenegen::Layout TJunction() {
                  {90.0, {{3.25, kThrough}, {3.0, kLeft}}, {3.25}, 12.5},
                  {180.0, {{3.5, kLeft | kRight}}, {3.5}, 15.0}};
   layout.crosswalks = {{2, 12.0, 4.0, 0.0}, {0, 16.0, 4.0, 2.0}};
+  return layout;
+}
+
+// The pedestrian crossing of junctions/crossing.toml: a straight road north-south, the zebra 2.5 m
+// south of the centre, the ground's middle 22 m north of it.
+inline scenegen::Layout Crossing() {
+  using namespace scenegen;
+  Layout layout;
+  layout.arms = {{180.0, {{5.0, kThrough}}, {5.0}, 7.0}, {0.0, {{5.0, kThrough}}, {5.0}, 3.0}};
+  layout.crosswalks = {{0, 2.5, 3.0, 0.0}};
+  layout.ground_z = 22.0;
   return layout;
 }
 
