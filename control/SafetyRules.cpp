@@ -41,10 +41,12 @@ bool ValidTrafficAspect(std::uint8_t lamps) {
   return (lamps & kGreen) == 0 || lamps == kGreen;
 }
 
-std::string HeadRule(const SignalView& view, std::size_t head) {
+// The rules of head `head` of `junction`, whose heads `view` shows.
+std::string HeadRule(const SignalView& view, const junction::Description& junction,
+                     std::size_t head) {
   const std::uint8_t lamps = view.lamps[head];
-  const char* label = LabelOf(view, head);
-  if (view.Junction().IsTraffic(head)) {
+  const char* label = junction.heads[head].label;
+  if (junction.IsTraffic(head)) {
     if (!ValidTrafficAspect(lamps))
       return std::string(label) + " shows " + AspectName(lamps) + ", no aspect of a traffic head";
   } else if ((lamps & (kRed | kGreen)) == (kRed | kGreen) || (lamps & kAmber) != 0) {
@@ -149,8 +151,9 @@ SignalView ReadSignals(const System2T2P& crossroads) {
 }
 
 std::string CheckSignals(const SignalView& view) {
-  for (std::size_t head = 0; head < view.Junction().HeadCount(); ++head) {
-    std::string broken = HeadRule(view, head);
+  const junction::Description& junction = view.Junction();
+  for (std::size_t head = 0; head < junction.HeadCount(); ++head) {
+    std::string broken = HeadRule(view, junction, head);
     if (!broken.empty())
       return broken;
   }
@@ -174,7 +177,7 @@ std::string CheckChange(const SignalView& before, const SignalView& after,
       continue;
     const bool redAmber = (expected.withoutRedAmber & (1u << head)) == 0;
     std::string broken =
-        SuccessionRule(LabelOf(after, head), before.lamps[head], after.lamps[head], redAmber);
+        SuccessionRule(junction.heads[head].label, before.lamps[head], after.lamps[head], redAmber);
     if (!broken.empty())
       return broken;
   }

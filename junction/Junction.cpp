@@ -202,10 +202,6 @@ Stretch Path::Across(const Area& area) const {
   return stretch;
 }
 
-bool Description::IsTraffic(std::size_t head) const {
-  return head < heads.size() && heads[head].stream == Stream::vehicles;
-}
-
 std::size_t Description::HeadIndex(const char* head_id) const {
   for (std::size_t head = 0; head < heads.size(); ++head) {
     if (std::strcmp(heads[head].id, head_id) == 0)

@@ -159,7 +159,9 @@ struct Description {
   std::span<const std::uint8_t> conflicts;
 
   std::size_t HeadCount() const { return heads.size(); }
-  bool IsTraffic(std::size_t head) const;
+  bool IsTraffic(std::size_t head) const {
+    return head < heads.size() && heads[head].stream == Stream::vehicles;
+  }
   // The index of the head with this id, or HeadCount() when the junction has none.
   std::size_t HeadIndex(const char* head_id) const;
   // The path of lane or crosswalk `index` (lanes first, then crosswalks), and its head.

@@ -14,7 +14,8 @@ void SignalHistory::Clear(junction::Kind kind) {
 }
 
 void SignalHistory::Record(double now, const safety::SignalView& view) {
-  for (std::size_t head = 0; head < Heads(); ++head) {
+  const std::size_t heads = Heads();
+  for (std::size_t head = 0; head < heads; ++head) {
     Changes& changes = heads_[head];
     if (!changes.Empty() && changes.Back().lamps == view.lamps[head])
       continue;

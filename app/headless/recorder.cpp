@@ -141,7 +141,8 @@ class HistoryReader {
     if (switched && plan_ != nullptr)
       plan_->Leave(kind_, now);
     kind_ = history.Kind();
-    for (std::size_t head = 0; head < history.Heads(); ++head)
+    const std::size_t heads = history.Heads();
+    for (std::size_t head = 0; head < heads; ++head)
       CollectHead(history, head);
     CollectMarks(history);
     if (plan_ != nullptr && history.Wait(now) >= 0.0)
