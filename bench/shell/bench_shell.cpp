@@ -28,6 +28,7 @@
 #include "app/run_options.h"
 #include "bench/flags.h"
 #include "bench/heap_count.h"
+#include "bench/preset.h"
 #include "programs/ProgramFile.h"
 
 namespace {
@@ -133,13 +134,9 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
     return 1;
-  std::string error;
-  const std::optional<programs::SignalProgram> program =
-      programs::ReadProgram(KZ_SOURCE_ROOT "/presets/de-50.toml", error);
-  if (!program) {
-    std::fprintf(stderr, "bench_shell: %s\n", error.c_str());
+  const std::optional<programs::SignalProgram> program = ShippedPreset("bench_shell", "de-50");
+  if (!program)
     return 1;
-  }
   // The shipped T-junction under its default program of stages.
   const std::optional<std::vector<RunJunction>> tJunction =
       LoadRunJunctions({KZ_SOURCE_ROOT "/junctions/t-junction.toml"}, nullptr, {}, std::cerr);

@@ -24,6 +24,7 @@
 #include "app/headless/recorder.h"
 #include "app/run_options.h"
 #include "bench/flags.h"
+#include "bench/preset.h"
 #include "junction/Junction.h"
 #include "programs/ProgramFile.h"
 #include "sim/Junctions.h"
@@ -294,13 +295,9 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
     return 1;
-  std::string error;
-  const std::optional<programs::SignalProgram> program =
-      programs::ReadProgram(KZ_SOURCE_ROOT "/presets/de-50.toml", error);
-  if (!program) {
-    std::fprintf(stderr, "bench_sumo: %s\n", error.c_str());
+  const std::optional<programs::SignalProgram> program = ShippedPreset("bench_sumo", "de-50");
+  if (!program)
     return 1;
-  }
   static Run run;
   run.program = *program;
   run.parameters = traffic::ForSpeedLimit(program->speedLimit);
