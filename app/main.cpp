@@ -19,6 +19,7 @@
 #include "app/run_options.h"
 #include "render/platform/device_backend.h"
 #include "render/platform/gl/gl_backend.h"
+#include "traffic/Traffic.h"
 
 namespace {
 
@@ -64,6 +65,13 @@ int main(int argc, char** argv) {
     return headless::RunVerify(std::cout, explored, programs::FindNorm(options.norm));
   }
   SetRunJunctions(std::move(*junctions));
+  if (options.traffic) {
+    if (const std::optional<std::string> fault =
+            traffic::DemandFault(options.demand, RunJunctions())) {
+      std::cerr << "kreuzvia: " << *fault << '\n';
+      return kUsageExitStatus;
+    }
+  }
   SetRunProgram(std::move(program));
   SetRunOptions(options);
   SetAssetFolder(ChooseAssetFolder(options.dataDir, environment, std::cerr));

@@ -258,6 +258,66 @@ void DeclareRecorderOptions(CLI::App& app, ProgramOptions& options) {
           ->type_name("T:FILE.png"));
 }
 
+// Reads "northbound=400,eastbound=150" into `demand`'s approaches and leaves 0 in `text` for the
+// number check; a plain number it leaves alone.
+CLI::Validator ApproachList(traffic::Demand& demand) {
+  CLI::Validator list(
+      [&demand](std::string& text) -> std::string {
+        if (text.find('=') == std::string::npos)
+          return {};
+        std::vector<traffic::ApproachDemand> approaches;
+        std::string_view rest = text;
+        while (true) {
+          const std::size_t comma = rest.find(',');
+          const std::string_view item = Trimmed(rest.substr(0, comma));
+          const std::size_t equals = item.find('=');
+          const std::string quoted = "\"" + std::string(item) + "\"";
+          if (equals == std::string_view::npos || Trimmed(item.substr(0, equals)).empty())
+            return "bad item " + quoted + ": write APPROACH=N, e.g. northbound=400";
+          const std::string name(Trimmed(item.substr(0, equals)));
+          const std::optional<double> value = Number(Trimmed(item.substr(equals + 1)));
+          if (!value || *value < 0.0 || *value > traffic::kMostPerHour) {
+            return "bad item " + quoted + ": N is a number from 0 to " +
+                   CLI::detail::to_string(traffic::kMostPerHour);
+          }
+          for (const traffic::ApproachDemand& given : approaches) {
+            if (given.approach == name)
+              return "approach \"" + name + "\" is given twice";
+          }
+          approaches.push_back({name, *value});
+          if (comma == std::string_view::npos)
+            break;
+          rest.remove_prefix(comma + 1);
+        }
+        demand.approaches = std::move(approaches);
+        text = "0";
+        return {};
+      },
+      "", "");
+  return list;
+}
+
+// Reads "L,T,R" into `demand`'s shares of turns: three percentages that sum to 100.
+void ParseTurns(const std::string& text, traffic::Demand& demand) {
+  traffic::TurnShares shares{};
+  std::string_view rest = text;
+  for (std::size_t k = 0; k < shares.size(); ++k) {
+    const std::size_t comma = rest.find(',');
+    if ((comma == std::string_view::npos) != (k + 1 == shares.size()))
+      Reject("--turns", "write three percentages L,T,R, e.g. 20,70,10");
+    const std::optional<double> value = Number(Trimmed(rest.substr(0, comma)));
+    if (!value || *value < 0.0 || *value > 100.0)
+      Reject("--turns", "each share is a number from 0 to 100");
+    shares[k] = *value;
+    rest.remove_prefix(comma == std::string_view::npos ? rest.size() : comma + 1);
+  }
+  const double sum = shares[0] + shares[1] + shares[2];
+  if (std::abs(sum - 100.0) > 1e-6)
+    Reject("--turns", "the shares of left, through and right sum to " +
+                          CLI::detail::to_string(sum) + ", not 100");
+  demand.turns = shares;
+}
+
 void DeclareTrafficOptions(CLI::App& app, ProgramOptions& options) {
   CLI::Option* traffic = app.add_flag(
       "--traffic", options.traffic,
@@ -270,9 +330,19 @@ void DeclareTrafficOptions(CLI::App& app, ProgramOptions& options) {
   const std::string most = CLI::detail::to_string(traffic::kMostPerHour);
   demand(app.add_option("--cars", options.demand.carsPerHour,
                         "N vehicles per hour arrive on each approach (default: " +
-                            CLI::detail::to_string(options.demand.carsPerHour) + ").")
-             ->type_name("N")
+                            CLI::detail::to_string(options.demand.carsPerHour) +
+                            "); or on the approaches named, e.g. northbound=400,eastbound=150, "
+                            "and none on the others.")
+             ->type_name("N|APPROACH=N,...")
+             ->transform(ApproachList(options.demand))
              ->check(Within(0.0, traffic::kMostPerHour, true)));
+  demand(app.add_option_function<std::string>(
+                "--turns",
+                [&options](const std::string& text) { ParseTurns(text, options.demand); },
+                "Turning traffic: L, T and R percent of each approach's vehicles turn left, go "
+                "through and turn right (they sum to 100); a lane draws among the movements it "
+                "allows.")
+             ->type_name("L,T,R"));
   demand(app.add_option("--pedestrians", options.demand.pedestriansPerHour,
                         "N pedestrians per hour arrive at each side of each crosswalk (default: " +
                             CLI::detail::to_string(options.demand.pedestriansPerHour) + ").")

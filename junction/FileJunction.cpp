@@ -422,6 +422,7 @@ bool FileJunction::BuildFrom() {
   description_.crosswalks = crosswalks_;
   BuildConflicts();
   PlaceHeads();
+  BuildRoutes();
   return true;
 }
 
@@ -471,6 +472,51 @@ void FileJunction::BuildLanes() {
       turns_.push_back(turns);
     }
   }
+}
+
+void FileJunction::BuildRoutes() {
+  const auto refs = file_.Lanes();
+  routeIds_.reserve(3 * refs.size());
+  for (std::size_t l = 0; l < refs.size(); ++l) {
+    const std::size_t a = refs[l].arm;
+    const file::Arm& arm = file_.arms[a];
+    const file::LaneIn& in = arm.lanesIn[refs[l].lane];
+    for (const file::Movement movement :
+         {file::Movement::left, file::Movement::through, file::Movement::right}) {
+      if (std::find(in.movements.begin(), in.movements.end(), movement) == in.movements.end())
+        continue;
+      const std::size_t exit = *ExitArm(file_, a, movement);
+      const std::size_t exitLane = ExitLane(arm, refs[l].lane, file_.arms[exit], movement);
+      const ArmLayout& from = arms_[a];
+      const ArmLayout& to = arms_[exit];
+      const double side = from.laneOffsets[refs[l].lane];
+      const double exitSide = to.exitOffsets[exitLane];
+      Route route;
+      route.lane = l;
+      route.turn = static_cast<Turn>(movement);
+      route.path = *turns_[l][static_cast<std::size_t>(movement)];
+      route.exit = exit * file::kMostLanesPerWay + exitLane;
+      if (arm.turns)
+        route.share = (*arm.turns)[static_cast<std::size_t>(movement)];
+      route.plain = movement == FirstMovement(in);
+      geometry::Curved curved;
+      if (movement != file::Movement::through &&
+          geometry::CurvedPath(OnArm(from, kGroundReach, side), Reversed(from.out),
+                               OnArm(from, from.reach, side), OnArm(to, to.reach, exitSide), to.out,
+                               OnArm(to, kGroundReach, exitSide), route.path.halfWidth, curved)) {
+        route.path = curved.path;
+        route.curveFrom = curved.curveFrom;
+        route.curveTo = curved.curveTo;
+        route.radius = curved.radius;
+      }
+      route.leaves = route.path.Along(OnArm(to, to.reach, exitSide));
+      routeIds_.push_back(in.id + " " + TurnName(route.turn));
+      route.id = routeIds_.back().c_str();
+      routes_.push_back(route);
+    }
+  }
+  turning_ = description_;
+  turning_.routes = routes_;
 }
 
 void FileJunction::BuildCrosswalks() {

@@ -83,6 +83,10 @@ class FileJunction {
   // Kind::file; heads are the file's groups in the file's order, lanes its lanes in, crosswalks
   // its crosswalks.
   const Description& Describe() const { return description_; }
+  // The same junction with a route for every movement of every lane, the turns on circular curves
+  // between the edges of the junction where their arms allow, in the order of the lanes and, for
+  // each, left, through, right.
+  const Description& DescribeTurning() const { return turning_; }
   const file::Junction& File() const { return file_; }
   std::span<const ArmLayout> Arms() const { return arms_; }
   // The path of lane `lane` (in the description's order) for `movement`, or none where the lane
@@ -97,6 +101,7 @@ class FileJunction {
   void BuildLanes();
   void BuildCrosswalks();
   void BuildConflicts();
+  void BuildRoutes();
   void PlaceHeads();
 
   file::Junction file_;
@@ -110,6 +115,9 @@ class FileJunction {
   // Per lane, one path per movement (left, through, right), and whether the lane has it.
   std::vector<std::array<std::optional<Path>, 3>> turns_;
   Description description_;
+  std::vector<std::string> routeIds_;
+  std::vector<Route> routes_;
+  Description turning_;
 };
 
 // The path of a lane of `layout`'s arm `arm`, lane `lane` (from the kerb), into arm `exit`'s lane

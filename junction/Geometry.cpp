@@ -245,4 +245,62 @@ double AreaOf(const Area& area) {
   return std::abs(twice) / 2.0;
 }
 
+bool CurvedPath(Point start, Point in, Point enter, Point exit, Point out, Point end,
+                double halfWidth, Curved& curved) {
+  const double cross = in.x * out.z - in.z * out.x;
+  const double dot = Dot(in, out);
+  if (std::abs(cross) < 1e-9)
+    return false;
+  // Where the two lines meet: enter + in * a = exit - out * b.
+  const Point gap = Minus(exit, enter);
+  const double a = (gap.x * out.z - gap.z * out.x) / cross;
+  const double b = (in.x * gap.z - in.z * gap.x) / cross;
+  const double tangent = std::min(a, b);
+  if (tangent <= 0.0)
+    return false;
+  const Point meet{enter.x + in.x * a, enter.z + in.z * a};
+  const double turn = std::atan2(cross, dot);  // positive: to the left
+  const double radius = tangent / std::tan(std::abs(turn) / 2.0);
+  const Point first{meet.x - in.x * tangent, meet.z - in.z * tangent};
+  const Point last{meet.x + out.x * tangent, meet.z + out.z * tangent};
+  const double side = turn > 0.0 ? 1.0 : -1.0;
+  const Point centre{first.x - in.z * side * radius, first.z + in.x * side * radius};
+  std::array<Point, kCurveChords + 1> corners{};
+  corners[0] = first;
+  for (std::size_t k = 1; k < kCurveChords; ++k) {
+    const double angle = turn * static_cast<double>(k) / static_cast<double>(kCurveChords);
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    const Point from = Minus(first, centre);
+    corners[k] = {centre.x + from.x * c - from.z * s, centre.z + from.x * s + from.z * c};
+  }
+  corners[kCurveChords] = last;
+  Path& path = curved.path;
+  path = Path{};
+  path.start = start;
+  path.direction = in;
+  path.halfWidth = halfWidth;
+  double along = std::max(0.0, Dot(Minus(first, start), in));
+  curved.curveFrom = along;
+  const auto bend = [&](Point from, Point direction) {
+    if (along <= 0.0) {
+      path.start = from;
+      path.direction = direction;
+      return;
+    }
+    path.bends[path.bendCount++] = {along, from, direction};
+  };
+  for (std::size_t k = 0; k < kCurveChords; ++k) {
+    const Point chord = Minus(corners[k + 1], corners[k]);
+    const double length = std::hypot(chord.x, chord.z);
+    bend(corners[k], {chord.x / length, chord.z / length});
+    along += length;
+  }
+  curved.curveTo = along;
+  curved.radius = radius;
+  bend(last, out);
+  path.length = along + std::max(0.0, Dot(Minus(end, last), out));
+  return true;
+}
+
 }  // namespace junction::geometry

@@ -33,6 +33,22 @@ bool Intersect(const Strip& a, const Strip& b, Area& shared);
 // several legs the convex hull of what their legs share.
 bool Shared(const Path& a, const Path& b, Area& shared);
 
+// A path that turns on a circular arc: the path, and where along it the arc lies.
+struct Curved {
+  Path path;
+  double curveFrom = 0.0;
+  double curveTo = 0.0;
+  double radius = 0.0;
+};
+
+// The path from `start` along the unit vector `in` onto the line through `exit` along the unit
+// vector `out`, to `end` on it, turning on the widest circular arc tangent to both lines that
+// begins no sooner than `enter` (on the first line) and ends no later than `exit`; the arc is drawn
+// with kCurveChords chords whose corners lie on it. False where the lines are parallel or meet
+// outside that stretch.
+bool CurvedPath(Point start, Point in, Point enter, Point exit, Point out, Point end,
+                double halfWidth, Curved& curved);
+
 // The convex hull of `points`, in counter-clockwise order (x east, z north); its bounding box when
 // the hull has more than an area's corners.
 Area Hull(std::span<const Point> points);

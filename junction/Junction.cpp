@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "junction/Geometry.h"
 #include "junction/Registry.h"
@@ -138,10 +139,93 @@ Matrix ConflictMatrix(const Description& junction) {
 // until it leaves the junction.
 Path ConflictPath(const Description& junction, std::size_t index, std::size_t other) {
   Path path = junction.PathOf(index);
-  if (junction.IsLane(index) && junction.IsLane(other))
-    path.length = std::min(path.length, junction.lanes[index].leaves);
+  if (junction.IsLane(index) && junction.IsLane(other)) {
+    const double leaves =
+        junction.routes.empty() ? junction.lanes[index].leaves : junction.routes[index].leaves;
+    path.length = std::min(path.length, leaves);
+  }
   return path;
 }
+
+// Whether paths `a` and `b` of `junction` may hold road users who meet: paths of different heads,
+// and routes of different lanes.
+bool MayMeet(const Description& junction, std::size_t a, std::size_t b) {
+  if (junction.HeadOf(a) != junction.HeadOf(b))
+    return true;
+  return !junction.routes.empty() && junction.IsLane(a) && junction.IsLane(b) &&
+         junction.routes[a].lane != junction.routes[b].lane;
+}
+
+// The built-in junctions' box: the ground where the carriageways cross reaches this far from the
+// centre of the street along each road.
+constexpr double kBoxHalf = street::kRoadHalf;
+
+// The routes of a built-in junction, made once: each lane straight on along its own path, and,
+// where `turns`, onto the lanes a quarter turn to its left and to its right on circular curves
+// between the edges of the box.
+struct BuiltInRoutes {
+  std::vector<std::string> ids;
+  std::vector<Route> routes;
+  Description description;
+
+  BuiltInRoutes(const Description& straight, bool turns) {
+    description = straight;
+    ids.reserve(3 * straight.lanes.size());
+    for (std::size_t l = 0; l < straight.lanes.size(); ++l) {
+      for (const Turn turn : {Turn::left, Turn::through, Turn::right}) {
+        if (turn != Turn::through && !turns)
+          continue;
+        Route route;
+        route.lane = l;
+        route.turn = turn;
+        if (!Build(straight, l, turn, route))
+          continue;
+        ids.push_back(std::string(straight.lanes[l].id) + " " + TurnName(turn));
+        route.id = ids.back().c_str();
+        routes.push_back(route);
+      }
+    }
+    description.routes = routes;
+  }
+
+  static bool Build(const Description& junction, std::size_t l, Turn turn, Route& route) {
+    const Lane& lane = junction.lanes[l];
+    const Point in = lane.path.direction;
+    if (turn == Turn::through) {
+      route.path = lane.path;
+      route.leaves = lane.leaves;
+      route.exit = l;
+      route.plain = true;
+      return true;
+    }
+    // The lane out: the one whose direction is a quarter turn from this one's.
+    const Point want = turn == Turn::left ? Point{-in.z, in.x} : Point{in.z, -in.x};
+    for (std::size_t e = 0; e < junction.lanes.size(); ++e) {
+      const Path& exit = junction.lanes[e].path;
+      if (std::abs(exit.direction.x - want.x) > 1e-9 || std::abs(exit.direction.z - want.z) > 1e-9)
+        continue;
+      const Point centre = junction.street;
+      const double enterAt =
+          (centre.x - lane.path.start.x) * in.x + (centre.z - lane.path.start.z) * in.z - kBoxHalf;
+      const double exitAt = (centre.x - exit.start.x) * exit.direction.x +
+                            (centre.z - exit.start.z) * exit.direction.z + kBoxHalf;
+      geometry::Curved curved;
+      if (!geometry::CurvedPath(lane.path.start, in, lane.path.At(enterAt), exit.At(exitAt),
+                                exit.direction, exit.At(exit.length), lane.path.halfWidth,
+                                curved)) {
+        return false;
+      }
+      route.path = curved.path;
+      route.curveFrom = curved.curveFrom;
+      route.curveTo = curved.curveTo;
+      route.radius = curved.radius;
+      route.leaves = route.path.Along(exit.At(exitAt));
+      route.exit = e;
+      return true;
+    }
+    return false;
+  }
+};
 
 }  // namespace
 
@@ -211,17 +295,47 @@ std::size_t Description::HeadIndex(const char* head_id) const {
 }
 
 const Path& Description::PathOf(std::size_t index) const {
-  return IsLane(index) ? lanes[index].path : crosswalks[index - lanes.size()].path;
+  if (!IsLane(index))
+    return crosswalks[index - VehiclePaths()].path;
+  return routes.empty() ? lanes[index].path : routes[index].path;
 }
 
 std::size_t Description::HeadOf(std::size_t index) const {
-  return IsLane(index) ? lanes[index].head : crosswalks[index - lanes.size()].head;
+  if (!IsLane(index))
+    return crosswalks[index - VehiclePaths()].head;
+  return routes.empty() ? lanes[index].head : lanes[routes[index].lane].head;
+}
+
+const char* Description::IdOf(std::size_t index) const {
+  if (!IsLane(index))
+    return crosswalks[index - VehiclePaths()].id;
+  return routes.empty() ? lanes[index].id : routes[index].id;
 }
 
 const Description& Describe(Kind kind) {
   if (const Description* registered = Registered(kind))
     return *registered;
   return kind == Kind::crossing ? kCrossing : kCrossroads;
+}
+
+const Description& DescribeTurning(Kind kind) {
+  if (const Description* registered = RegisteredTurning(kind))
+    return *registered;
+  static const BuiltInRoutes crossroads(kCrossroads, true);
+  static const BuiltInRoutes crossing(kCrossing, false);
+  return kind == Kind::crossing ? crossing.description : crossroads.description;
+}
+
+const char* TurnName(Turn turn) {
+  switch (turn) {
+    case Turn::left:
+      return "left";
+    case Turn::right:
+      return "right";
+    case Turn::through:
+      break;
+  }
+  return "through";
 }
 
 Kind Next(Kind kind) {
@@ -235,7 +349,7 @@ std::vector<ConflictArea> ConflictAreas(const Description& junction) {
       const std::size_t headA = junction.HeadOf(a);
       const std::size_t headB = junction.HeadOf(b);
       Area shared;
-      if (headA == headB ||
+      if (!MayMeet(junction, a, b) ||
           !geometry::Shared(ConflictPath(junction, a, b), ConflictPath(junction, b, a), shared)) {
         continue;
       }
@@ -276,7 +390,8 @@ Approach ApproachTo(const Description& junction, std::size_t index, const Area& 
   const double farthest = across.far;
   Approach approach;
   if (junction.IsLane(index)) {
-    const double stop = junction.lanes[index].stopLine;
+    const std::size_t lane = junction.routes.empty() ? index : junction.routes[index].lane;
+    const double stop = junction.lanes[lane].stopLine;
     approach.clearing = std::max(0.0, farthest - stop);
     approach.entering = std::max(0.0, nearest - stop);
     return approach;

@@ -30,9 +30,12 @@ inline constexpr std::array<Kind, 2> kKinds{Kind::crossroads, Kind::crossing};
 // The most heads and lanes a junction has: a junction file's groups, and five arms of four lanes.
 inline constexpr std::size_t kMaxHeads = 24;
 inline constexpr std::size_t kMaxLanes = 20;
-// The most straight legs of a path (in along its arm, across the junction, out along another),
-// and the most corners of a conflict area.
-inline constexpr std::size_t kMaxLegs = 3;
+// The chords a turning path's curve is drawn with: 8 chords of a quarter turn stray less than
+// 0.05 m from a 10 m circle.
+inline constexpr std::size_t kCurveChords = 8;
+// The most straight legs of a path (in along its arm, around its curve or across the junction,
+// out along another), and the most corners of a conflict area.
+inline constexpr std::size_t kMaxLegs = kCurveChords + 2;
 inline constexpr std::size_t kMaxCorners = 16;
 
 // What a head's road users are.
@@ -116,6 +119,33 @@ struct Lane {
   double leaves = 0.0;
 };
 
+// Where a vehicle goes at the junction.
+enum class Turn : std::uint8_t { left, through, right };
+
+// One way a lane's vehicles take through the junction: along the lane's own path up to where it
+// enters the junction, then on a circular curve (or straight on) into a lane out of another arm.
+struct Route {
+  std::size_t lane = 0;  // index into the junction's lanes
+  Turn turn = Turn::through;
+  const char* id = "";  // e.g. "northbound left"
+  Path path;
+  double leaves = 0.0;  // as Lane::leaves
+  // The curve, from `curveFrom` to `curveTo` metres along the path with radius `radius`; none
+  // (all three 0) when the route runs straight on.
+  double curveFrom = 0.0;
+  double curveTo = 0.0;
+  double radius = 0.0;
+  // The lane out it enters: routes with the same exit share the road beyond `leaves`.
+  std::size_t exit = 0;
+  // The percentage of its lane's vehicles a junction file gives it; negative where it gives none.
+  double share = -1.0;
+  // It follows its lane's own path's movement: without shares, every vehicle of the lane takes it.
+  bool plain = false;
+
+  // How far along its path the route runs with the lane's other routes: up to its first bend.
+  double Split() const { return path.bendCount > 0 ? path.bends[0].from : path.length; }
+};
+
 // A signalled pedestrian crossing: pedestrians walk its path from kerb to kerb, either way.
 struct Crosswalk {
   std::size_t head = 0;
@@ -124,7 +154,9 @@ struct Crosswalk {
 };
 
 // Where a road user of one head may meet one of another: the ground two of their paths share.
-// `first` and `second` index the junction's lanes and crosswalks together (lanes first).
+// `first` and `second` index the junction's vehicle paths and crosswalks together (vehicle paths
+// first: its routes where it has them, else its lanes). Routes of one head meet too where they
+// come from different lanes; routes of one lane share their way in and do not.
 struct ConflictArea {
   std::size_t firstHead = 0;
   std::size_t secondHead = 0;
@@ -157,6 +189,9 @@ struct Description {
   // How the road users of heads a and b meet, a Conflict at a * HeadCount() + b; empty for the
   // built-in junctions, whose table is kept apart.
   std::span<const std::uint8_t> conflicts;
+  // Every movement of every lane when the junction is described for turning traffic; empty when
+  // each lane's vehicles follow its path only.
+  std::span<const Route> routes;
 
   std::size_t HeadCount() const { return heads.size(); }
   bool IsTraffic(std::size_t head) const {
@@ -164,14 +199,26 @@ struct Description {
   }
   // The index of the head with this id, or HeadCount() when the junction has none.
   std::size_t HeadIndex(const char* head_id) const;
-  // The path of lane or crosswalk `index` (lanes first, then crosswalks), and its head.
+  // The vehicle paths: the routes, or the lanes where there are none.
+  std::size_t VehiclePaths() const { return routes.empty() ? lanes.size() : routes.size(); }
+  // The path of vehicle path or crosswalk `index` (vehicle paths first, then crosswalks), its
+  // head, and its id.
   const Path& PathOf(std::size_t index) const;
   std::size_t HeadOf(std::size_t index) const;
-  bool IsLane(std::size_t index) const { return index < lanes.size(); }
-  std::size_t Paths() const { return lanes.size() + crosswalks.size(); }
+  const char* IdOf(std::size_t index) const;
+  bool IsLane(std::size_t index) const { return index < VehiclePaths(); }
+  std::size_t Paths() const { return VehiclePaths() + crosswalks.size(); }
 };
 
 const Description& Describe(Kind kind);
+
+// `kind` described for turning traffic: Describe(kind)'s heads, lanes and crosswalks, with a route
+// for each movement each lane allows (the built-in crossroads' lanes allow all three, the
+// crossing's go through).
+const Description& DescribeTurning(Kind kind);
+
+// The word of a turn in files and reports: "left", "through" or "right".
+const char* TurnName(Turn turn);
 
 // The junction S switches to from `kind`.
 Kind Next(Kind kind);

@@ -4,6 +4,7 @@
 // The limits below are the format's; docs/junction-files.md gives each with its reason.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -71,6 +72,9 @@ struct Arm {
   std::vector<double> lanesOut;  // widths, metres
   // Metres from the centre; none: placed by the rule the format documents.
   std::optional<double> stopLine;
+  // The percentages of its vehicles that turn left, go through and turn right; none: all go the
+  // way their lane's path does, unless the run gives shares.
+  std::optional<std::array<double, 3>> turns;
 };
 
 struct Crosswalk {

@@ -10,6 +10,7 @@ namespace {
 struct Table {
   std::array<std::shared_ptr<const FileJunction>, kMostRegistered> held{};
   std::array<Description, kMostRegistered> described{};
+  std::array<Description, kMostRegistered> turning{};
   std::size_t count = 0;
 };
 
@@ -37,6 +38,8 @@ std::optional<Kind> Register(std::shared_ptr<const FileJunction> junction) {
   const auto kind = static_cast<Kind>(static_cast<std::size_t>(Kind::file) + table.count);
   table.described[table.count] = junction->Describe();
   table.described[table.count].kind = kind;
+  table.turning[table.count] = junction->DescribeTurning();
+  table.turning[table.count].kind = kind;
   table.held[table.count++] = std::move(junction);
   return kind;
 }
@@ -44,6 +47,11 @@ std::optional<Kind> Register(std::shared_ptr<const FileJunction> junction) {
 const Description* Registered(Kind kind) {
   const std::optional<std::size_t> index = IndexOf(kind);
   return index ? &Junctions().described[*index] : nullptr;
+}
+
+const Description* RegisteredTurning(Kind kind) {
+  const std::optional<std::size_t> index = IndexOf(kind);
+  return index ? &Junctions().turning[*index] : nullptr;
 }
 
 const FileJunction* RegisteredFile(Kind kind) {

@@ -24,5 +24,7 @@ std::optional<Kind> Register(std::shared_ptr<const FileJunction> junction);
 const Description* Registered(Kind kind);
 // The junction file's junction behind registered kind `kind`, or null.
 const FileJunction* RegisteredFile(Kind kind);
+// The description for turning traffic of registered kind `kind`, or null.
+const Description* RegisteredTurning(Kind kind);
 
 }  // namespace junction

@@ -30,7 +30,7 @@ constexpr std::size_t kDescriptionBytes = 200;
 constexpr const char* kTopKeys[] = {"name",          "speed_limit", "kerb_radius",
                                     "ground_centre", "arms",        "crosswalks",
                                     "groups",        "conditional", "detectors"};
-constexpr const char* kArmKeys[] = {"id", "heading", "lanes_in", "lanes_out", "stop_line"};
+constexpr const char* kArmKeys[] = {"id", "heading", "lanes_in", "lanes_out", "stop_line", "turns"};
 constexpr const char* kLaneKeys[] = {"id", "width", "movements"};
 constexpr const char* kCrosswalkKeys[] = {"id", "arm", "distance", "width", "refuge"};
 constexpr const char* kGroupKeys[] = {"id", "label", "stream", "lanes", "crosswalks", "heads"};
@@ -108,6 +108,7 @@ class Reader {
                  const std::vector<std::string>& ids, std::size_t& index);
 
   bool Arm(const toml::table& table, Junction& out);
+  bool Turns(const toml::node& node, const std::string& where, junction::file::Arm& arm);
   bool LaneIn(const toml::table& table, junction::file::LaneIn& lane);
   bool ArmsApart(const std::vector<const toml::table*>& tables, const Junction& out);
   // A junction of two arms is a crossing mid-block: a straight road whose lanes go through.
@@ -333,9 +334,46 @@ bool Reader::Arm(const toml::table& table, Junction& out) {
       return Fail(stop->source(), where + " has a stop_line but no lanes in");
     arm.stopLine = distance;
   }
+  if (const toml::node* turns = table.get("turns")) {
+    if (!Turns(*turns, where, arm))
+      return false;
+  }
   arms_.push_back(arm.id);
   armSources_.push_back(table.source());
   out.arms.push_back(std::move(arm));
+  return true;
+}
+
+bool Reader::Turns(const toml::node& node, const std::string& where, junction::file::Arm& arm) {
+  const toml::array* list = node.as_array();
+  if (list == nullptr || list->size() != 3) {
+    return Fail(node.source(), "turns of " + where +
+                                   ": the percentages of left, through and right, e.g. "
+                                   "[20, 70, 10]");
+  }
+  std::array<double, 3> shares{};
+  double sum = 0.0;
+  for (std::size_t k = 0; k < 3; ++k) {
+    if (!NumberIn(*list->get(k), std::string("share of ") + kMovements[k] + " of " + where, 0.0,
+                  100.0, "%", shares[k])) {
+      return false;
+    }
+    sum += shares[k];
+    const auto movement = static_cast<junction::file::Movement>(k);
+    const bool allowed = std::any_of(arm.lanesIn.begin(), arm.lanesIn.end(), [&](const auto& lane) {
+      return std::find(lane.movements.begin(), lane.movements.end(), movement) !=
+             lane.movements.end();
+    });
+    if (shares[k] > 0.0 && !allowed) {
+      return Fail(list->get(k)->source(),
+                  "turns of " + where + " gives " + kMovements[k] + " " + Number(shares[k]) +
+                      " %, but none of its lanes " +
+                      (k == 1 ? "goes through" : std::string("turns ") + kMovements[k]));
+    }
+  }
+  if (std::abs(sum - 100.0) > 1e-6)
+    return Fail(node.source(), "turns of " + where + " sum to " + Number(sum) + " %, not 100");
+  arm.turns = shares;
   return true;
 }
 

@@ -265,7 +265,7 @@ void Simulation::Enter(junction::Kind kind) {
   watched_ = false;
   ++visits_;
   if (setup_.traffic) {
-    const junction::Description& junction = junction::Describe(kind);
+    const junction::Description& junction = traffic::JunctionFor(kind, *setup_.traffic);
     std::unique_ptr<traffic::Measures>& measures = measures_[IndexOf(kind)];
     if (measures == nullptr)
       measures = std::make_unique<traffic::Measures>(junction);

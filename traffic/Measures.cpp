@@ -48,6 +48,7 @@ Measures::Measures(const junction::Description& junction, const Parameters& para
     measures.queueMetres =
         Histogram(static_cast<std::size_t>(LongestQueue(parameters, lane.path.length)) + 2, 1.0);
   }
+  movements.resize(junction.routes.size());
   for (const junction::ConflictArea& area : junction::ConflictAreas(junction))
     conflicts.push_back(ConflictMeasures{area});
 }

@@ -21,6 +21,7 @@ struct Departure {
   UserKind kind = UserKind::car;
   junction::Kind junction = junction::Kind::crossroads;
   const char* approach = "";  // the lane or crosswalk id
+  const char* movement = "";  // turning traffic: "left", "through" or "right"; else empty
   double arrival = 0.0;       // reached the edge of the scene (s)
   double departure = 0.0;     // left it (s)
   double delay = 0.0;         // against its free-flow time through the scene (s)
@@ -114,6 +115,9 @@ class Measures {
   const junction::Description& Junction() const { return *junction_; }
   // Per lane of the junction, per crosswalk, per conflict area (in ConflictAreas' order).
   std::vector<ApproachMeasures> approaches;
+  // Per route of a junction described for turning traffic (none without routes): its vehicles
+  // that left, their delay, and the signal violations.
+  std::vector<ApproachMeasures> movements;
   std::vector<CrosswalkMeasures> crosswalks;
   std::vector<ConflictMeasures> conflicts;
   double seconds = 0.0;  // simulated time the traffic ran here

@@ -4,8 +4,12 @@
 // docs/traffic.md gives each value's source and the measurements it was calibrated against.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace traffic {
 
@@ -15,11 +19,27 @@ enum class Arrivals : std::uint8_t {
   uniform,  // evenly spaced: the checks against queueing theory
 };
 
+// The vehicles per hour of one approach, by its name (the lane's id).
+struct ApproachDemand {
+  std::string approach;
+  double carsPerHour = 0.0;
+};
+
+// The shares of left, through and right in percent; they sum to 100.
+using TurnShares = std::array<double, 3>;
+
 struct Demand {
   double carsPerHour = 300.0;        // per approach (lane entering the junction)
   double pedestriansPerHour = 30.0;  // per side of each crosswalk
   std::uint64_t seed = 20240611;     // the same seed gives the same run
   Arrivals arrivals = Arrivals::poisson;
+  // Approaches one by one; when given, approaches not named here have none.
+  std::vector<ApproachDemand> approaches;
+  // Turning traffic: the shares of every approach; none, the junction file's own shares, if any.
+  std::optional<TurnShares> turns;
+
+  // The vehicles per hour on the approach called `approach`.
+  double CarsOn(const char* approach) const;
 };
 
 // The most road users a demand may ask for per hour and stream; beyond it they would only wait
@@ -44,6 +64,15 @@ struct Parameters {
   double walkHigh = 1.4;
   // A pedestrian steps onto the road only when no car is on the crosswalk or reaches it sooner.
   double pedestrianGap = 2.0;  // s
+
+  // Turning. On a curve of radius r a car keeps to v = sqrt(a r) for a lateral acceleration a in
+  // the comfortable range of 1.5 to 2 m/s^2 that geometric design guidance takes for turning at
+  // low speed (the point-mass relation of AASHTO's Green Book, ch. 3, without superelevation).
+  double lateralAcceleration = 1.8;  // m/s²
+  // A car that yields accepts a gap in the stream it yields to of at least the critical headway:
+  // the Highway Capacity Manual's base value for a left turn from the major street, 4.1 s (6th
+  // edition, Exhibit 20-11; its follow-up headway is 2.2 s, Exhibit 20-12).
+  double criticalGap = 4.1;  // s
 
   // The fixed step of simulated time the model advances by.
   double step = 0.05;  // s

@@ -40,6 +40,23 @@ constexpr std::size_t kPlaces = 64;
 constexpr double kStrideLength = 1.5;
 // Cars come in this many colours.
 constexpr std::uint8_t kColours = 8;
+// The streams of the turns cars draw, one per lane, are numbered from here on, clear of the
+// arrival streams of the lanes and the crosswalks.
+constexpr std::uint64_t kTurnStreams = 1024;
+// A car ahead that has yet to leave a curve that allows less than this (m/s) counts as slow.
+constexpr double kTightCurve = 5.0;
+// A car slows down for a curve ahead once that takes this share of its comfortable deceleration.
+constexpr double kCurveBraking = 0.5;
+
+// The percentage of its lane's cars that take `route`: the demand's share of its turn, else the
+// junction file's, else all follow the lane's own path.
+double ShareOf(const Demand& demand, const junction::Route& route) {
+  if (demand.turns)
+    return (*demand.turns)[static_cast<std::size_t>(route.turn)];
+  if (route.share >= 0.0)
+    return route.share;
+  return route.plain ? 100.0 : 0.0;
+}
 
 double Heading(const junction::Point& direction) {
   return std::atan2(direction.x, direction.z);
@@ -54,6 +71,69 @@ bool FromTheRight(const junction::Lane& own, const junction::Lane& other) {
 }
 
 }  // namespace
+
+double Demand::CarsOn(const char* approach) const {
+  if (approaches.empty())
+    return carsPerHour;
+  for (const ApproachDemand& given : approaches) {
+    if (given.approach == approach)
+      return given.carsPerHour;
+  }
+  return 0.0;
+}
+
+bool Turning(junction::Kind kind, const Demand& demand) {
+  if (demand.turns)
+    return true;
+  const junction::Description& turning = junction::DescribeTurning(kind);
+  return std::any_of(turning.routes.begin(), turning.routes.end(),
+                     [](const junction::Route& route) { return route.share >= 0.0; });
+}
+
+const junction::Description& JunctionFor(junction::Kind kind, const Demand& demand) {
+  return Turning(kind, demand) ? junction::DescribeTurning(kind) : junction::Describe(kind);
+}
+
+std::optional<std::string> DemandFault(const Demand& demand,
+                                       std::span<const junction::Kind> kinds) {
+  for (const ApproachDemand& given : demand.approaches) {
+    bool known = false;
+    std::string names;
+    std::vector<std::string> seen;
+    for (const junction::Kind kind : kinds) {
+      for (const junction::Lane& lane : junction::Describe(kind).lanes) {
+        known = known || given.approach == lane.id;
+        if (std::find(seen.begin(), seen.end(), lane.id) == seen.end()) {
+          seen.push_back(lane.id);
+          names += (names.empty() ? "" : ", ") + seen.back();
+        }
+      }
+    }
+    if (!known)
+      return "--cars: no approach is called \"" + given.approach + "\"; there are " + names;
+  }
+  for (const junction::Kind kind : kinds) {
+    if (!Turning(kind, demand))
+      continue;
+    const junction::Description& junction = junction::DescribeTurning(kind);
+    for (std::size_t l = 0; l < junction.lanes.size(); ++l) {
+      std::string allowed;
+      double total = 0.0;
+      for (const junction::Route& route : junction.routes) {
+        if (route.lane != l)
+          continue;
+        allowed += (allowed.empty() ? "" : " or ") + std::string(junction::TurnName(route.turn));
+        total += ShareOf(demand, route);
+      }
+      if (total <= 0.0 && demand.CarsOn(junction.lanes[l].id) > 0.0) {
+        return std::string(demand.turns ? "--turns" : "the junction file") + ": lane \"" +
+               junction.lanes[l].id + "\" of the " + junction.title + " goes only " + allowed +
+               ", which the shares give 0 %";
+      }
+    }
+  }
+  return std::nullopt;
+}
 
 Parameters ForSpeedLimit(double kmh) {
   Parameters parameters;
@@ -109,7 +189,9 @@ Traffic::Traffic(const junction::Description& junction, const Demand& demand,
       nextId_(firstId) {
   const std::vector<junction::ConflictArea> areas = junction::ConflictAreas(junction);
   areas_.resize(areas.size());
-  BuildLanes(areas, demand, generation);
+  turning_ = !junction.routes.empty();
+  BuildRoutes(areas);
+  BuildLanes(demand, generation);
   BuildWalks(areas, demand, generation);
   views_.reserve(lanes_.size() * parameters_.vehiclesPerLane +
                  walks_.size() * parameters_.pedestriansPerCrosswalk);
@@ -140,40 +222,108 @@ std::vector<Traffic::Span> Traffic::SpansOf(
   return spans;
 }
 
-void Traffic::BuildLanes(const std::vector<junction::ConflictArea>& areas, const Demand& demand,
-                         std::uint64_t generation) {
+void Traffic::BuildRoutes(const std::vector<junction::ConflictArea>& areas) {
+  routes_.resize(junction_->VehiclePaths());
+  for (std::size_t r = 0; r < routes_.size(); ++r) {
+    RouteState& route = routes_[r];
+    route.curveSpeed = kInfinity;
+    if (turning_) {
+      const junction::Route& given = junction_->routes[r];
+      route.path = &given.path;
+      route.lane = given.lane;
+      route.turn = given.turn;
+      route.leaves = given.leaves;
+      route.split = given.Split();
+      if (given.radius > 0.0) {
+        route.curveFrom = given.curveFrom;
+        route.curveTo = given.curveTo;
+        route.curveSpeed = std::sqrt(parameters_.lateralAcceleration * given.radius);
+      }
+      for (std::size_t o = 0; o < routes_.size(); ++o) {
+        const junction::Route& other = junction_->routes[o];
+        if (other.lane != given.lane && other.exit == given.exit)
+          route.sameExit.push_back(o);
+      }
+    } else {
+      const junction::Lane& lane = junction_->lanes[r];
+      route.path = &lane.path;
+      route.lane = r;
+      route.leaves = lane.leaves;
+      route.split = lane.path.length;
+    }
+    route.spans = SpansOf(r, areas);
+    for (const Span& span : route.spans) {
+      if (!junction_->IsLane(span.other)) {
+        Span walk = span;
+        walk.area = span.other - junction_->VehiclePaths();
+        route.crosswalks.push_back(walk);
+      }
+    }
+    std::sort(route.spans.begin(), route.spans.end(),
+              [](const Span& a, const Span& b) { return a.near < b.near; });
+    // Stretches to keep clear: the conflict areas, joined where a car could not stand between.
+    for (const Span& span : route.spans) {
+      if (!route.keepClear.empty() &&
+          span.near - route.keepClear.back().far < parameters_.length + parameters_.minimumGap) {
+        route.keepClear.back().far = std::max(route.keepClear.back().far, span.far);
+      } else {
+        route.keepClear.push_back(span);
+      }
+    }
+  }
+  // Each area as the other path sees it, and the first place a car may give way at.
+  for (RouteState& route : routes_) {
+    route.firstYield = 0.0;
+    for (const Span& span : route.spans) {
+      if (junction_->IsLane(span.other)) {
+        route.firstYield = span.near;
+        break;
+      }
+    }
+    for (Span& span : route.spans) {
+      if (!junction_->IsLane(span.other))
+        continue;
+      for (const Span& theirs : routes_[span.other].spans) {
+        if (theirs.area == span.area) {
+          span.otherNear = theirs.near;
+          span.otherFar = theirs.far;
+        }
+      }
+    }
+  }
+}
+
+void Traffic::BuildLanes(const Demand& demand, std::uint64_t generation) {
   lanes_.resize(junction_->lanes.size());
   for (std::size_t i = 0; i < lanes_.size(); ++i) {
     LaneState& lane = lanes_[i];
     lane.lane = &junction_->lanes[i];
-    lane.arrivals.Start(StreamSeed(demand.seed, generation, i), demand.carsPerHour, demand.arrivals,
-                        birth_);
+    lane.arrivals.Start(StreamSeed(demand.seed, generation, i), demand.CarsOn(lane.lane->id),
+                        demand.arrivals, birth_);
     lane.outside = Backlog(parameters_.outsidePerStream);
     lane.vehicles.reserve(parameters_.vehiclesPerLane);
-    lane.spans = SpansOf(i, areas);
-    for (const Span& span : lane.spans) {
-      if (!junction_->IsLane(span.other)) {
-        Span walk = span;
-        walk.area = span.other - junction_->lanes.size();
-        lane.crosswalks.push_back(walk);
+    double total = 0.0;
+    for (std::size_t r = 0; r < routes_.size(); ++r) {
+      if (routes_[r].lane != i)
+        continue;
+      lane.routes.push_back(r);
+      double share = 100.0;
+      if (turning_) {
+        share = ShareOf(demand, junction_->routes[r]);
       }
+      total += std::max(0.0, share);
+      lane.shares.push_back(total);
     }
-    std::sort(lane.spans.begin(), lane.spans.end(),
-              [](const Span& a, const Span& b) { return a.near < b.near; });
-    // Stretches to keep clear: the conflict areas, joined where a car could not stand between.
-    for (const Span& span : lane.spans) {
-      if (!lane.keepClear.empty() &&
-          span.near - lane.keepClear.back().far < parameters_.length + parameters_.minimumGap) {
-        lane.keepClear.back().far = std::max(lane.keepClear.back().far, span.far);
-      } else {
-        lane.keepClear.push_back(span);
-      }
-    }
-    // The first car stands before the stop line, or before the stretch it would stand in.
+    if (turning_)
+      lane.turns = Random(StreamSeed(demand.seed, generation, kTurnStreams + i));
+    // The first car stands before the stop line, or before the stretch it would stand in, on
+    // any of its routes.
     lane.stopFront = lane.lane->stopLine - kStopMargin;
-    for (const Span& clear : lane.keepClear) {
-      if (lane.stopFront > clear.near && lane.stopFront - parameters_.length < clear.far)
-        lane.stopFront = clear.near - kStopMargin;
+    for (const std::size_t r : lane.routes) {
+      for (const Span& clear : routes_[r].keepClear) {
+        if (lane.stopFront > clear.near && lane.stopFront - parameters_.length < clear.far)
+          lane.stopFront = clear.near - kStopMargin;
+      }
     }
   }
 }
@@ -184,9 +334,11 @@ void Traffic::BuildWalks(const std::vector<junction::ConflictArea>& areas, const
   for (std::size_t w = 0; w < walks_.size(); ++w) {
     WalkState& walk = walks_[w];
     walk.walk = &junction_->crosswalks[w];
-    const std::size_t path = junction_->lanes.size() + w;
+    const std::size_t path = junction_->VehiclePaths() + w;
+    // Seeded by the crosswalk's place after the lanes, whatever the routes.
+    const std::size_t stream = junction_->lanes.size() + w;
     for (std::size_t side = 0; side < 2; ++side) {
-      walk.arrivals[side].Start(StreamSeed(demand.seed, generation, 2 * path + side + 64),
+      walk.arrivals[side].Start(StreamSeed(demand.seed, generation, 2 * stream + side + 64),
                                 demand.pedestriansPerHour, demand.arrivals, birth_);
       walk.outside[side] = Backlog(parameters_.outsidePerStream);
     }
@@ -195,7 +347,7 @@ void Traffic::BuildWalks(const std::vector<junction::ConflictArea>& areas, const
     for (const Span& span : walk.spans) {
       if (!junction_->IsLane(span.other))
         continue;
-      const std::vector<Span>& alongLane = lanes_[span.other].spans;
+      const std::vector<Span>& alongLane = routes_[span.other].spans;
       const auto onLane = std::find_if(alongLane.begin(), alongLane.end(),
                                        [&](const Span& own) { return own.area == span.area; });
       Span lane = span;
@@ -317,6 +469,17 @@ void Traffic::Enter(LaneState& lane, double t) {
   vehicle.front = vehicle.previousFront = front;
   vehicle.speed = speed;
   vehicle.colour = static_cast<std::uint8_t>(vehicle.id % kColours);
+  vehicle.route = lane.routes.front();
+  if (turning_) {
+    // Its turn, by the shares of its lane's routes.
+    const double draw = lane.turns.Uniform() * lane.shares.back();
+    for (std::size_t k = 0; k < lane.routes.size(); ++k) {
+      if (draw < lane.shares[k]) {
+        vehicle.route = lane.routes[k];
+        break;
+      }
+    }
+  }
   if (speed < kStoppedBelow) {
     vehicle.halted = true;
     vehicle.stops = 1;
@@ -345,10 +508,14 @@ void Traffic::Decide(LaneState& lane, double t) {
     // It may come to rest a little past its stopping place, still short of what it guards.
     const double toStop = lane.stopFront + kStopMargin - kHaltShort - vehicle.front;
     const bool canStop = toStop >= 0.0 && v2 <= 2.0 * p.emergencyDeceleration * toStop;
-    if (vehicle.intent == Intent::go && vehicle.speed < 0.5 && SignalsOn() && canStop) {
-      // Held up before the line: it does not start against the signal.
+    // Held up before the line: it does not start against the signal. Behind turning cars, one
+    // slowed down so far that it could stop comfortably at red stops too.
+    const bool heldUp = vehicle.speed < 0.5 || (turning_ && (lamps & safety::kRed) != 0 &&
+                                                v2 <= 2.0 * p.deceleration * toStop);
+    if (vehicle.intent == Intent::go && heldUp && SignalsOn() && canStop) {
       vehicle.intent = Intent::stop;
       vehicle.clearing = false;
+      vehicle.committed = false;
     }
     if (heads_[head].deciding || cameOn_) {
       // The onset of amber, the signals going dark or coming on: a car stopping already goes on
@@ -361,6 +528,9 @@ void Traffic::Decide(LaneState& lane, double t) {
       // One that cannot stop when the signals come on crosses as at the onset of amber.
       if (cameOn_)
         vehicle.clearing = vehicle.intent == Intent::go;
+      // Turning: one that goes on at amber has entered, however much it slows for its turn.
+      if (turning_ && vehicle.intent == Intent::go && SignalsOn() && (lamps & safety::kRed) == 0)
+        vehicle.committed = true;
     } else if (vehicle.intent == Intent::none) {
       // Came up after the onset: it stops, braking as hard as it must.
       vehicle.intent = canStop ? Intent::stop : Intent::go;
@@ -449,33 +619,38 @@ void Traffic::GrantPassage() {
   }
 }
 
-bool Traffic::Clearing(std::size_t laneIndex) const {
-  for (const Span& span : lanes_[laneIndex].spans) {
+std::size_t Traffic::WaitingRoute(std::size_t laneIndex) const {
+  for (const Vehicle& vehicle : lanes_[laneIndex].vehicles) {
+    if (!vehicle.passedLine)
+      return vehicle.route;
+  }
+  return lanes_[laneIndex].routes.front();
+}
+
+bool Traffic::Clearing(std::size_t route) const {
+  for (const Span& span : routes_[route].spans) {
     if (!junction_->IsLane(span.other))
       continue;
-    const LaneState& other = lanes_[span.other];
-    for (const Span& own : other.spans) {
-      if (own.area != span.area)
-        continue;
-      for (const Vehicle& vehicle : other.vehicles) {
-        if (vehicle.clearing && vehicle.front - parameters_.length < own.far)
-          return true;
-      }
+    for (const Vehicle& vehicle : lanes_[routes_[span.other].lane].vehicles) {
+      if (vehicle.route == span.other && vehicle.clearing &&
+          vehicle.front - parameters_.length < span.otherFar)
+        return true;
     }
   }
   return false;
 }
 
 bool Traffic::Crossing(std::size_t a, std::size_t b) const {
-  for (const Span& span : lanes_[a].spans) {
-    if (span.other == b)
+  const std::size_t other = WaitingRoute(b);
+  for (const Span& span : routes_[WaitingRoute(a)].spans) {
+    if (span.other == other)
       return true;
   }
   return false;
 }
 
 bool Traffic::MayPass(std::size_t laneIndex) const {
-  for (const Span& span : lanes_[laneIndex].spans) {
+  for (const Span& span : routes_[WaitingRoute(laneIndex)].spans) {
     if (Engaged(span.other, span))
       return false;
   }
@@ -486,7 +661,7 @@ bool Traffic::MayPass(std::size_t laneIndex) const {
 bool Traffic::Engaged(std::size_t path, const Span& span) const {
   if (!junction_->IsLane(path)) {
     // Pedestrians waiting at the kerb go first; one who has walked past the area leaves it free.
-    const WalkState& walk = walks_[path - junction_->lanes.size()];
+    const WalkState& walk = walks_[path - junction_->VehiclePaths()];
     for (const Span& own : walk.spans) {
       if (own.area != span.area)
         continue;
@@ -497,16 +672,12 @@ bool Traffic::Engaged(std::size_t path, const Span& span) const {
     }
     return false;
   }
-  const LaneState& lane = lanes_[path];
-  double far = 0.0;
-  for (const Span& own : lane.spans) {
-    if (own.area == span.area)
-      far = own.far;
-  }
+  const LaneState& lane = lanes_[routes_[path].lane];
+  const double far = span.otherFar;
   for (const Vehicle& vehicle : lane.vehicles) {
     const bool moving = vehicle.intent == Intent::go || vehicle.passedLine ||
                         vehicle.front > lane.stopFront + kStopMargin;
-    if (moving && vehicle.front - parameters_.length < far)
+    if (vehicle.route == path && moving && vehicle.front - parameters_.length < far)
       return true;
   }
   return false;
@@ -540,6 +711,49 @@ double Idm(const Parameters& p, double speed, double gap, double closing) {
 
 }  // namespace
 
+Traffic::Ahead Traffic::Leader(const LaneState& lane, std::size_t index) const {
+  Ahead ahead;
+  if (!turning_) {
+    if (index > 0) {
+      const Vehicle& leader = lane.vehicles[index - 1];
+      ahead = {true, leader.front, leader.speed};
+    }
+    return ahead;
+  }
+  const Vehicle& vehicle = lane.vehicles[index];
+  const RouteState& own = routes_[vehicle.route];
+  // A car on a tight curve that may still have to give way, or braking there, may come to a
+  // stop soon whatever its speed now.
+  const auto take = [&](const Vehicle& other, double front) {
+    if (front > vehicle.front && (!ahead.found || front < ahead.front)) {
+      const RouteState& theirs = routes_[other.route];
+      const bool curving =
+          theirs.curveSpeed < kTightCurve && other.front - parameters_.length < theirs.curveTo;
+      const bool mayStop = other.front < theirs.firstYield ||
+                           other.acceleration < -kCurveBraking * parameters_.deceleration;
+      ahead = {true, front, other.speed, curving && mayStop};
+    }
+  };
+  // The nearest car of the lane on its route, or still on the way they share.
+  for (std::size_t j = index; j-- > 0;) {
+    const Vehicle& other = lane.vehicles[j];
+    const double split = std::min(own.split, routes_[other.route].split);
+    if (other.route == vehicle.route || other.front - parameters_.length < split) {
+      take(other, other.front);
+      break;
+    }
+  }
+  // Cars of other lanes already on the lane out it enters.
+  for (const std::size_t r : own.sameExit) {
+    const RouteState& theirs = routes_[r];
+    for (const Vehicle& other : lanes_[theirs.lane].vehicles) {
+      if (other.route == r && other.front >= theirs.leaves)
+        take(other, other.front - theirs.leaves + own.leaves);
+    }
+  }
+  return ahead;
+}
+
 double Traffic::Acceleration(const LaneState& lane, std::size_t index) const {
   const Parameters& p = parameters_;
   const Vehicle& vehicle = lane.vehicles[index];
@@ -553,11 +767,12 @@ double Traffic::Acceleration(const LaneState& lane, std::size_t index) const {
     return v * v <= 2.0 * p.emergencyDeceleration * std::max(0.0, edge - vehicle.front);
   };
   double acceleration = Idm(p, v, kInfinity, 0.0);
-  const Vehicle* leader = index > 0 ? &lane.vehicles[index - 1] : nullptr;
-  if (leader != nullptr) {
+  const Ahead leader = Leader(lane, index);
+  if (leader.found) {
     acceleration = std::min(acceleration,
-                            Idm(p, v, leader->front - p.length - vehicle.front, v - leader->speed));
+                            Idm(p, v, leader.front - p.length - vehicle.front, v - leader.speed));
   }
+  const RouteState& route = routes_[vehicle.route];
   // The obstacles below hold a car until it would be on what they guard; IDM keeps it just
   // short of them.
   if (!vehicle.passedLine && vehicle.intent == Intent::stop &&
@@ -575,27 +790,145 @@ double Traffic::Acceleration(const LaneState& lane, std::size_t index) const {
       acceleration = std::min(acceleration, 0.0);
   }
   // Cars still crossing since the signals came on go first, green or not.
-  const std::size_t laneIndex = static_cast<std::size_t>(&lane - lanes_.data());
   if (clearing_ && !vehicle.passedLine && vehicle.front < lane.stopFront + kStopMargin &&
-      SignalsOn() && canStopBefore(lane.stopFront + kStopMargin) && Clearing(laneIndex)) {
+      SignalsOn() && canStopBefore(lane.stopFront + kStopMargin) && Clearing(vehicle.route)) {
     acceleration = std::min(acceleration, standing(lane.stopFront));
   }
   // Crosswalks ahead with pedestrians on them.
-  for (const Span& walk : lane.crosswalks) {
+  for (const Span& walk : route.crosswalks) {
     const double stopAt = walk.near - kStopMargin;
     if (vehicle.front < walk.near && Walkers(walk.area) && canStopBefore(walk.near))
       acceleration = std::min(acceleration, standing(stopAt));
   }
   // Stretches it could not clear behind a slow car ahead.
-  if (leader != nullptr && leader->speed < kSlowLeader) {
-    const double room = leader->front - 2.0 * p.length - p.minimumGap;
-    for (const Span& clear : lane.keepClear) {
+  if (leader.found && leader.speed < kSlowLeader) {
+    const double room = leader.front - 2.0 * p.length - p.minimumGap;
+    for (const Span& clear : route.keepClear) {
       const double stopAt = clear.near - kStopMargin;
       if (vehicle.front < clear.near && room < clear.far && canStopBefore(clear.near))
         acceleration = std::min(acceleration, standing(stopAt));
     }
+  } else if (leader.found && leader.slow) {
+    // Behind a car still on a tight curve it follows on into the junction, but onto a crosswalk
+    // only where it could stand beyond it.
+    const double room = leader.front - 2.0 * p.length - p.minimumGap;
+    for (const Span& walk : route.crosswalks) {
+      if (vehicle.front < walk.near && room < walk.far && canStopBefore(walk.near))
+        acceleration = std::min(acceleration, standing(walk.near - kStopMargin));
+    }
   }
+  if (turning_)
+    acceleration = TurningLimit(vehicle, acceleration);
   return std::max(acceleration, -p.emergencyDeceleration);
+}
+
+double Traffic::TurningLimit(const Vehicle& vehicle, double acceleration) const {
+  const Parameters& p = parameters_;
+  const RouteState& route = routes_[vehicle.route];
+  const double v = vehicle.speed;
+  // On the curve, and until its rear has left it, no faster than the curve allows; before it,
+  // slowing down to that speed in time.
+  if (route.curveSpeed < kInfinity && vehicle.front - p.length < route.curveTo) {
+    const double limit = route.curveSpeed;
+    if (vehicle.front >= route.curveFrom) {
+      const double ratio = v / limit;
+      acceleration = std::min(acceleration, p.acceleration * (1.0 - ratio * ratio * ratio * ratio));
+    } else if (v > limit) {
+      const double needed = (v * v - limit * limit) / (2.0 * (route.curveFrom - vehicle.front));
+      if (needed > kCurveBraking * p.deceleration)
+        acceleration = std::min(acceleration, -needed);
+    }
+  }
+  // Give way before the first area of a crossing route whose road users it yields to.
+  const double reach = v * v / (2.0 * p.deceleration) + 2.0 * p.length + p.minimumGap;
+  for (const Span& span : route.spans) {
+    if (span.near - vehicle.front > reach)
+      break;
+    if (vehicle.front >= span.near || !junction_->IsLane(span.other))
+      continue;
+    // One that could not stop before it any more goes on.
+    if (v * v > 2.0 * p.emergencyDeceleration * (span.near - vehicle.front))
+      continue;
+    if (Yields(vehicle, span)) {
+      const double stopAt = span.near - kStopMargin;
+      acceleration = std::min(acceleration, Idm(p, v, stopAt + p.minimumGap - vehicle.front, v));
+      break;
+    }
+  }
+  return acceleration;
+}
+
+// The ranks of right of way between turns: through before right before left.
+namespace {
+
+// When a car at `speed` reaches a place `distance` ahead, accelerating freely: one waiting to go
+// comes soon, though it stands now.
+double ArrivalIn(const Parameters& p, double speed, double distance) {
+  const double ratio = speed / p.desiredSpeed;
+  const double a = std::max(0.0, p.acceleration * (1.0 - ratio * ratio * ratio * ratio));
+  if (a < 1e-9)
+    return speed > 0.0 ? distance / speed : kInfinity;
+  return (std::sqrt(speed * speed + 2.0 * a * distance) - speed) / a;
+}
+
+int Rank(junction::Turn turn) {
+  switch (turn) {
+    case junction::Turn::through:
+      return 0;
+    case junction::Turn::right:
+      return 1;
+    case junction::Turn::left:
+      break;
+  }
+  return 2;
+}
+
+}  // namespace
+
+// A car gives way to one on the other route that is in the area, or that could not stop
+// comfortably before it. Otherwise: a car that passed its line and is clearing the junction at
+// the end of its green goes before one that has not; of two alike, the one of the lower rank
+// (through, right, left; then the lane that comes first) yields to the other coming within the
+// critical gap. Cars that stop at their line do not come.
+bool Traffic::Yields(const Vehicle& vehicle, const Span& span) const {
+  const Parameters& p = parameters_;
+  const RouteState& mine = routes_[vehicle.route];
+  const RouteState& theirs = routes_[span.other];
+  const auto clearingJunction = [&](const Vehicle& car, const RouteState& route) {
+    return car.passedLine && SignalsOn() && Lamps(lanes_[route.lane].lane->head) != safety::kGreen;
+  };
+  const bool meClearing = clearingJunction(vehicle, mine);
+  const int myRank = Rank(mine.turn);
+  const int theirRank = Rank(theirs.turn);
+  const bool theyFirst = theirRank < myRank || (theirRank == myRank && theirs.lane < mine.lane);
+  for (const Vehicle& other : lanes_[theirs.lane].vehicles) {
+    if (other.route != span.other || other.front - p.length >= span.otherFar)
+      continue;
+    if (other.front > span.otherNear)
+      return true;
+    if (!other.passedLine && other.intent == Intent::stop)
+      continue;
+    const double distance = span.otherNear - other.front;
+    if (other.speed * other.speed > 2.0 * p.deceleration * std::max(0.0, distance - kStopMargin))
+      return true;
+    const bool themClearing = clearingJunction(other, theirs);
+    if (themClearing != meClearing) {
+      if (themClearing)
+        return true;
+      continue;
+    }
+    if (theyFirst && ArrivalIn(p, other.speed, distance) < p.criticalGap)
+      return true;
+  }
+  // Beyond the edge of the ground the road goes on: the next car to come onto it counts too,
+  // at free speed.
+  if (theyFirst && !meClearing) {
+    const LaneState& lane = lanes_[theirs.lane];
+    const double next = lane.outside.Size() > 0 ? clock_ : lane.arrivals.next;
+    if (next - clock_ + span.otherNear / p.desiredSpeed < p.criticalGap)
+      return true;
+  }
+  return false;
 }
 
 void Traffic::Move(LaneState& lane, double t) {
@@ -615,8 +948,8 @@ void Traffic::Move(LaneState& lane, double t) {
     }
     vehicle.speed = speed;
     // Never into the car ahead (which has moved already).
-    if (i > 0) {
-      const Vehicle& leader = lane.vehicles[i - 1];
+    const Ahead leader = Leader(lane, i);
+    if (leader.found) {
       const double limit = leader.front - p.length - 0.1;
       if (vehicle.front > limit) {
         vehicle.front = std::max(vehicle.previousFront, limit);
@@ -630,6 +963,9 @@ void Traffic::Move(LaneState& lane, double t) {
     } else if (vehicle.halted && vehicle.speed > kMovingAbove) {
       vehicle.halted = false;
     }
+    // Turning: so has one that passed the place it could have stopped at before red began.
+    if (turning_ && !vehicle.committed && vehicle.front > lane.stopFront + kStopMargin)
+      vehicle.committed = SignalsOn() && (Lamps(lane.lane->head) & safety::kRed) == 0;
     if (!vehicle.passedLine && vehicle.front >= lane.lane->stopLine)
       PassLine(lane, vehicle, t);
   }
@@ -653,7 +989,7 @@ void Traffic::PassLine(LaneState& lane, Vehicle& vehicle, double t) {
     return;
   const std::size_t index = static_cast<std::size_t>(&lane - lanes_.data());
   const std::uint8_t lamps = Lamps(lane.lane->head);
-  if ((lamps & safety::kRed) != 0) {
+  if ((lamps & safety::kRed) != 0 && !vehicle.committed) {
     vehicle.ranRed = true;
     ++measures_->approaches[index].redRunners;
     const double when =
@@ -661,7 +997,7 @@ void Traffic::PassLine(LaneState& lane, Vehicle& vehicle, double t) {
     Report("car %llu (%s) entered the %s on red at %.1f km/h, %.2f s after red began",
            static_cast<unsigned long long>(vehicle.id), lane.lane->id, junction_->title,
            vehicle.speed * 3.6, when - heads_[lane.lane->head].redSince);
-  } else if (lamps == safety::kAmber) {
+  } else if (lamps == safety::kAmber || (lamps & safety::kRed) != 0) {
     vehicle.ranAmber = true;
     ++measures_->approaches[index].amberRunners;
   }
@@ -669,14 +1005,23 @@ void Traffic::PassLine(LaneState& lane, Vehicle& vehicle, double t) {
 
 void Traffic::Leave(LaneState& lane, double t) {
   const std::size_t index = static_cast<std::size_t>(&lane - lanes_.data());
-  const double end = lane.lane->path.length;
-  while (!lane.vehicles.empty() && lane.vehicles.front().front >= end) {
-    const Vehicle& vehicle = lane.vehicles.front();
+  for (std::size_t i = 0; i < lane.vehicles.size();) {
+    const Vehicle& vehicle = lane.vehicles[i];
+    const double end = routes_[vehicle.route].path->length;
+    if (vehicle.front < end) {
+      // Without turns the cars keep their order: none behind one still on the ground has left.
+      if (!turning_)
+        break;
+      ++i;
+      continue;
+    }
     Departure departure;
     departure.id = vehicle.id;
     departure.kind = UserKind::car;
     departure.junction = junction_->kind;
     departure.approach = lane.lane->id;
+    if (turning_)
+      departure.movement = junction::TurnName(routes_[vehicle.route].turn);
     departure.arrival = vehicle.arrival;
     departure.departure = Crossed(t, parameters_.step, vehicle.previousFront, vehicle.front, end);
     departure.delay = departure.departure - vehicle.arrival - end / parameters_.desiredSpeed;
@@ -686,7 +1031,14 @@ void Traffic::Leave(LaneState& lane, double t) {
     ApproachMeasures& measures = measures_->approaches[index];
     ++measures.departed;
     measures.delaySum += departure.delay;
-    lane.vehicles.erase(lane.vehicles.begin());
+    if (turning_) {
+      ApproachMeasures& movement = measures_->movements[vehicle.route];
+      ++movement.departed;
+      movement.delaySum += departure.delay;
+      movement.redRunners += vehicle.ranRed ? 1 : 0;
+      movement.amberRunners += vehicle.ranAmber ? 1 : 0;
+    }
+    lane.vehicles.erase(lane.vehicles.begin() + static_cast<std::ptrdiff_t>(i));
     listener_->Departed(departure);
   }
 }
@@ -762,7 +1114,9 @@ void Traffic::Walk(WalkState& walk, std::size_t index, double t) {
 bool Traffic::SafeToCross(const WalkState& walk) const {
   const Parameters& p = parameters_;
   for (const Span& span : walk.lanes) {
-    for (const Vehicle& vehicle : lanes_[span.other].vehicles) {
+    for (const Vehicle& vehicle : lanes_[routes_[span.other].lane].vehicles) {
+      if (vehicle.route != span.other)
+        continue;
       const bool on = vehicle.front > span.near && vehicle.front - p.length < span.far;
       const bool coming =
           vehicle.front <= span.near && span.near - vehicle.front < vehicle.speed * p.pedestrianGap;
@@ -804,7 +1158,7 @@ void Traffic::Watch(double t) {
   const double length = parameters_.length;
   for (const LaneState& lane : lanes_) {
     for (const Vehicle& vehicle : lane.vehicles) {
-      for (const Span& span : lane.spans) {
+      for (const Span& span : routes_[vehicle.route].spans) {
         if (vehicle.front > span.near && vehicle.front - length < span.far)
           areas_[span.area].insideNow[static_cast<std::size_t>(span.side)] = true;
       }
@@ -874,8 +1228,8 @@ void Traffic::FillViews(double until) {
   views_.clear();
   const double fraction = std::clamp((until - clock_) / parameters_.step, 0.0, 1.0);
   for (const LaneState& lane : lanes_) {
-    const junction::Path& path = lane.lane->path;
     for (const Vehicle& vehicle : lane.vehicles) {
+      const junction::Path& path = *routes_[vehicle.route].path;
       const double front =
           vehicle.previousFront + (vehicle.front - vehicle.previousFront) * fraction;
       if (front < 0.0)
@@ -914,8 +1268,7 @@ void Traffic::FillViews(double until) {
 }
 
 const char* Traffic::PathId(std::size_t path) const {
-  return junction_->IsLane(path) ? junction_->lanes[path].id
-                                 : junction_->crosswalks[path - junction_->lanes.size()].id;
+  return junction_->IdOf(path);
 }
 
 void Traffic::Report(const char* format, ...) {

@@ -8,7 +8,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "control/SafetyRules.h"
@@ -50,6 +52,11 @@ struct Vehicle {
   // passes the line on red without running it, and road users given green let it clear first.
   bool clearing = false;
   std::uint8_t colour = 0;
+  // The route it takes (the junction's routes, or its lanes where it has none).
+  std::size_t route = 0;
+  // Turning: went on at amber, or passed its stopping place before red began; slowing down for
+  // its turn beyond, it passes the line on red without running it.
+  bool committed = false;
 };
 
 struct Pedestrian {
@@ -65,11 +72,24 @@ struct Pedestrian {
   std::size_t place = 0;  // where it waits at its kerb (see ArriveOnFoot)
 };
 
+// Whether `demand` asks for turning traffic at `kind`: it gives shares, or the junction's file
+// gives them for some of its arms.
+bool Turning(junction::Kind kind, const Demand& demand);
+
+// The description of `kind` the traffic of `demand` runs on: the one for turning traffic when it
+// turns, else the plain one.
+const junction::Description& JunctionFor(junction::Kind kind, const Demand& demand);
+
+// What in `demand` the junctions `kinds` cannot serve, as one line: an approach named that none of
+// them has, or a lane whose movements all have a share of 0. None when they can.
+std::optional<std::string> DemandFault(const Demand& demand, std::span<const junction::Kind> kinds);
+
 class Traffic {
  public:
-  // Traffic on `junction` from `now` on, with `generation` choosing its random streams (the
-  // simulation counts the junctions it entered) and road users numbered from `firstId`. Measures
-  // and listener are observed and outlive it.
+  // Traffic on `junction` from `now` on (with routes, turning traffic: each car takes one of its
+  // lane's routes, drawn by the shares of `demand`, and yields where its route crosses another),
+  // with `generation` choosing its random streams (the simulation counts the junctions it entered)
+  // and road users numbered from `firstId`. Measures and listener are observed and outlive it.
   Traffic(const junction::Description& junction, const Demand& demand, const Parameters& parameters,
           double now, std::uint64_t generation, std::uint64_t firstId, Measures& measures,
           Listener& listener);
@@ -135,22 +155,51 @@ class Traffic {
   // Where a path meets another one, in metres along this path.
   struct Span {
     std::size_t area = 0;   // index into the conflict areas
-    std::size_t other = 0;  // the other path (lanes first, then crosswalks)
+    std::size_t other = 0;  // the other path (vehicle paths first, then crosswalks)
     double near = 0.0;
     double far = 0.0;
     int side = 0;  // 0: this path is the area's first, 1: its second
+    // The same area along the other path.
+    double otherNear = 0.0;
+    double otherFar = 0.0;
+  };
+
+  // One way through the junction: a route of the junction, or a lane where it has none.
+  struct RouteState {
+    const junction::Path* path = nullptr;
+    std::size_t lane = 0;
+    junction::Turn turn = junction::Turn::through;
+    double leaves = 0.0;
+    double split = 0.0;  // shared with the lane's other routes up to here
+    double curveFrom = 0.0;
+    double curveTo = 0.0;
+    double curveSpeed = 0.0;            // the most on its curve; infinite without one
+    double firstYield = 0.0;            // where its first area with another vehicle route begins
+    std::vector<Span> spans;            // conflict areas along it, nearest first
+    std::vector<Span> crosswalks;       // the crosswalks it crosses (area: the crosswalk's index)
+    std::vector<Span> keepClear;        // stretches a car may not stop in
+    std::vector<std::size_t> sameExit;  // routes of other lanes into the same lane out
   };
 
   struct LaneState {
     const junction::Lane* lane = nullptr;
     Stream arrivals;
     Backlog outside{0};
-    std::vector<Vehicle> vehicles;  // front first
-    std::vector<Span> spans;        // conflict areas along the lane, nearest first
-    std::vector<Span> crosswalks;   // the crosswalks it crosses (area: the crosswalk's index)
-    std::vector<Span> keepClear;    // stretches a car may not stop in
+    std::vector<Vehicle> vehicles;  // entered first first: front first before the junction
     double stopFront = 0.0;
     std::size_t queue = 0;
+    // Turning: the lane's routes, the running sums of their shares, and the draws of the turns.
+    std::vector<std::size_t> routes;
+    std::vector<double> shares;
+    Random turns;
+  };
+
+  // The car a car follows, in its own route's metres.
+  struct Ahead {
+    bool found = false;
+    double front = 0.0;
+    double speed = 0.0;
+    bool slow = false;  // on a tight curve still, and may stop soon whatever its speed now
   };
 
   struct WalkState {
@@ -179,8 +228,8 @@ class Traffic {
   // in the order of `areas`.
   std::vector<Span> SpansOf(std::size_t path,
                             const std::vector<junction::ConflictArea>& areas) const;
-  void BuildLanes(const std::vector<junction::ConflictArea>& areas, const Demand& demand,
-                  std::uint64_t generation);
+  void BuildRoutes(const std::vector<junction::ConflictArea>& areas);
+  void BuildLanes(const Demand& demand, std::uint64_t generation);
   // After BuildLanes: a crosswalk's lanes take their stretches from the lanes' own spans.
   void BuildWalks(const std::vector<junction::ConflictArea>& areas, const Demand& demand,
                   std::uint64_t generation);
@@ -191,12 +240,20 @@ class Traffic {
   void Decide(LaneState& lane, double t);
   void GrantPassage();
   bool MayPass(std::size_t laneIndex) const;
+  // The route of lane `laneIndex`'s first car before its line (its first route without one).
+  std::size_t WaitingRoute(std::size_t laneIndex) const;
   // Whether a car that was on its way across when the signals came on is still on or bound for a
-  // conflict area along lane `laneIndex`.
-  bool Clearing(std::size_t laneIndex) const;
-  // Whether the paths of lanes `a` and `b` cross.
+  // conflict area along route `route`.
+  bool Clearing(std::size_t route) const;
+  // Whether the routes the first cars of lanes `a` and `b` wait to take cross.
   bool Crossing(std::size_t a, std::size_t b) const;
+  Ahead Leader(const LaneState& lane, std::size_t index) const;
   double Acceleration(const LaneState& lane, std::size_t index) const;
+  // Turning: the most a car may accelerate for its route's curve and for the road users whose
+  // routes cross its own.
+  double TurningLimit(const Vehicle& vehicle, double acceleration) const;
+  // Whether `vehicle` gives way before the area of `span`, on another car's route.
+  bool Yields(const Vehicle& vehicle, const Span& span) const;
   void Move(LaneState& lane, double t);
   void PassLine(LaneState& lane, Vehicle& vehicle, double t);
   void Leave(LaneState& lane, double t);
@@ -213,7 +270,7 @@ class Traffic {
   std::uint8_t Lamps(std::size_t head) const { return heads_[head].lamps; }
   bool Walkers(std::size_t crosswalk) const;
   bool Engaged(std::size_t path, const Span& span) const;
-  // The id of lane or crosswalk `path` (lanes first).
+  // The id of vehicle path or crosswalk `path` (vehicle paths first).
   const char* PathId(std::size_t path) const;
   // Tells the listener of a broken rule, worded as `format` says.
   void Report(const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -232,6 +289,8 @@ class Traffic {
   bool seenSignals_ = false;
   bool cameOn_ = false;    // the signals came on: cars before their lines decide in the next step
   bool clearing_ = false;  // some car is still crossing since they came on
+  bool turning_ = false;   // the junction has routes
+  std::vector<RouteState> routes_;
   std::vector<LaneState> lanes_;
   std::vector<WalkState> walks_;
   std::vector<AreaState> areas_;

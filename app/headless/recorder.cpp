@@ -381,7 +381,7 @@ int RunRecorder(const ProgramOptions& unsorted, const sim::ControllerMakers& mak
   std::unique_ptr<SdlWindowBackend> video;
   if (!options.screenshots.empty())
     video = StartOffscreenVideo();
-  VehicleLog vehicles(outputs.vehicles.get());
+  VehicleLog vehicles(outputs.vehicles.get(), TurningRun(options));
   vehicles.Header();
   sim::Setup setup = SetupFor(options);
   setup.makers = makers;

@@ -2,10 +2,13 @@
 // names in it are ids of the junctions and the program's name, escaped where needed).
 #include "app/headless/traffic_report.h"
 
+#include <algorithm>
 #include <cinttypes>
+#include <span>
 #include <string>
 
 #include "app/run_options.h"
+#include "traffic/Traffic.h"
 
 namespace headless {
 namespace {
@@ -31,11 +34,6 @@ std::string Quoted(const std::string& text) {
   return quoted + "\"";
 }
 
-const char* PathId(const junction::Description& junction, std::size_t path) {
-  return junction.IsLane(path) ? junction.lanes[path].id
-                               : junction.crosswalks[path - junction.lanes.size()].id;
-}
-
 void WriteApproaches(std::FILE* out, const traffic::Measures& measures) {
   const junction::Description& junction = measures.Junction();
   const double hours = measures.seconds / kSecondsPerHour;
@@ -55,6 +53,29 @@ void WriteApproaches(std::FILE* out, const traffic::Measures& measures) {
         hours > 0.0 ? static_cast<double>(a.departed) / hours : 0.0, delay,
         traffic::LevelOfService(delay), a.queueVehicles.Quantile(0.95),
         a.queueMetres.Quantile(0.95), a.redRunners, a.amberRunners, a.unserved, a.turnedAway);
+  }
+  std::fputs("\n      ],\n", out);
+}
+
+void WriteMovements(std::FILE* out, const traffic::Measures& measures) {
+  const junction::Description& junction = measures.Junction();
+  if (junction.routes.empty())
+    return;
+  const double hours = measures.seconds / kSecondsPerHour;
+  std::fputs("      \"movements\": [", out);
+  for (std::size_t i = 0; i < measures.movements.size(); ++i) {
+    const traffic::ApproachMeasures& m = measures.movements[i];
+    const junction::Route& route = junction.routes[i];
+    const double delay = m.MeanDelay();
+    std::fprintf(out,
+                 "%s\n        {\"approach\": %s, \"movement\": \"%s\", \"vehicles\": %" PRIu64
+                 ", \"throughput_per_hour\": %.1f, \"mean_delay_s\": %.2f, "
+                 "\"level_of_service\": \"%c\", \"red_light_runners\": %" PRIu64
+                 ", \"amber_runners\": %" PRIu64 "}",
+                 i == 0 ? "" : ",", Quoted(junction.lanes[route.lane].id).c_str(),
+                 junction::TurnName(route.turn), m.departed,
+                 hours > 0.0 ? static_cast<double>(m.departed) / hours : 0.0, delay,
+                 traffic::LevelOfService(delay), m.redRunners, m.amberRunners);
   }
   std::fputs("\n      ],\n", out);
 }
@@ -85,8 +106,8 @@ void WriteConflicts(std::FILE* out, const traffic::Measures& measures) {
     std::fprintf(out,
                  "%s\n        {\"paths\": [%s, %s], \"heads\": [%s, %s], "
                  "\"smallest_pet_s\": %s, \"conflicts\": %" PRIu64 "}",
-                 i == 0 ? "" : ",", Quoted(PathId(junction, c.area.first)).c_str(),
-                 Quoted(PathId(junction, c.area.second)).c_str(),
+                 i == 0 ? "" : ",", Quoted(junction.IdOf(c.area.first)).c_str(),
+                 Quoted(junction.IdOf(c.area.second)).c_str(),
                  Quoted(junction.heads[c.area.firstHead].id).c_str(),
                  Quoted(junction.heads[c.area.secondHead].id).c_str(), pet, c.conflicts);
   }
@@ -95,20 +116,34 @@ void WriteConflicts(std::FILE* out, const traffic::Measures& measures) {
 
 }  // namespace
 
+bool TurningRun(const ProgramOptions& options) {
+  if (!options.traffic)
+    return false;
+  const std::span<const junction::Kind> kinds = RunJunctions();
+  return std::any_of(kinds.begin(), kinds.end(),
+                     [&](junction::Kind kind) { return traffic::Turning(kind, options.demand); });
+}
+
 void VehicleLog::Header() {
-  if (file_ != nullptr) {
-    std::fputs("id,kind,junction,approach,arrival_s,departure_s,delay_s,stops,ran_red,ran_amber\n",
-               file_);
-  }
+  if (file_ == nullptr)
+    return;
+  std::fputs(movements_ ? "id,kind,junction,approach,movement,arrival_s,departure_s,delay_s,stops,"
+                          "ran_red,ran_amber\n"
+                        : "id,kind,junction,approach,arrival_s,departure_s,delay_s,stops,ran_red,"
+                          "ran_amber\n",
+             file_);
 }
 
 void VehicleLog::Departed(const traffic::Departure& d) {
   if (file_ == nullptr)
     return;
-  std::fprintf(file_, "%" PRIu64 ",%s,%s,%s,%.3f,%.3f,%.3f,%d,%d,%d\n", d.id,
+  std::fprintf(file_, "%" PRIu64 ",%s,%s,%s", d.id,
                d.kind == traffic::UserKind::car ? "car" : "pedestrian",
-               junction::Describe(d.junction).id, d.approach, d.arrival, d.departure, d.delay,
-               d.stops, d.ranRed ? 1 : 0, d.ranAmber ? 1 : 0);
+               junction::Describe(d.junction).id, d.approach);
+  if (movements_)
+    std::fprintf(file_, ",%s", d.movement);
+  std::fprintf(file_, ",%.3f,%.3f,%.3f,%d,%d,%d\n", d.arrival, d.departure, d.delay, d.stops,
+               d.ranRed ? 1 : 0, d.ranAmber ? 1 : 0);
 }
 
 void WriteSummary(std::FILE* out, const sim::Simulation& simulation,
@@ -118,9 +153,23 @@ void WriteSummary(std::FILE* out, const sim::Simulation& simulation,
   const programs::SignalProgram* program = RunProgramFor(RunStart());
   std::fprintf(out,
                "{\n  \"seconds\": %.3f,\n  \"program\": %s,\n  \"cars_per_hour\": %.1f,\n"
-               "  \"pedestrians_per_hour\": %.1f,\n  \"seed\": %" PRIu64 ",\n  \"junctions\": [",
+               "  \"pedestrians_per_hour\": %.1f,\n  \"seed\": %" PRIu64 ",\n",
                simulation.Now(), Quoted(program != nullptr ? program->name : "classic").c_str(),
                demand.carsPerHour, demand.pedestriansPerHour, demand.seed);
+  if (!demand.approaches.empty()) {
+    std::fputs("  \"cars_per_hour_by_approach\": {", out);
+    for (std::size_t i = 0; i < demand.approaches.size(); ++i) {
+      std::fprintf(out, "%s%s: %.1f", i == 0 ? "" : ", ",
+                   Quoted(demand.approaches[i].approach).c_str(), demand.approaches[i].carsPerHour);
+    }
+    std::fputs("},\n", out);
+  }
+  if (demand.turns) {
+    std::fprintf(out,
+                 "  \"turns_percent\": {\"left\": %.1f, \"through\": %.1f, \"right\": %.1f},\n",
+                 (*demand.turns)[0], (*demand.turns)[1], (*demand.turns)[2]);
+  }
+  std::fputs("  \"junctions\": [", out);
   bool first = true;
   for (const junction::Kind kind : simulation.Junctions()) {
     const traffic::Measures* measures = simulation.Measures(kind);
@@ -129,6 +178,7 @@ void WriteSummary(std::FILE* out, const sim::Simulation& simulation,
     std::fprintf(out, "%s\n    {\n      \"junction\": %s,\n      \"seconds\": %.3f,\n",
                  first ? "" : ",", Quoted(junction::Describe(kind).id).c_str(), measures->seconds);
     WriteApproaches(out, *measures);
+    WriteMovements(out, *measures);
     WriteCrosswalks(out, *measures);
     WriteConflicts(out, *measures);
     std::fputs("    }", out);

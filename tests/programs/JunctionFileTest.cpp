@@ -142,7 +142,16 @@ TEST(JunctionFile, EveryBrokenRuleIsOneLineWithItsPlace) {
        "kerb_radius, ground_centre, arms, crosswalks, groups, conditional and detectors"},
       {"heading = 90", "heading = 90\nangle = 90",
        "j.toml:16:1: unknown key \"angle\" in arm \"east\": its keys are id, heading, lanes_in, "
-       "lanes_out and stop_line"},
+       "lanes_out, stop_line and turns"},
+      {"heading = 90", "heading = 90\nturns = [20, 70]",
+       "j.toml:16:9: turns of arm \"east\": the percentages of left, through and right, e.g. "
+       "[20, 70, 10]"},
+      {"heading = 90", "heading = 90\nturns = [20, 70, 0]",
+       "j.toml:16:9: turns of arm \"east\" sum to 90 %, not 100"},
+      {"heading = 90", "heading = 90\nturns = [20, 70, 10]",
+       "j.toml:16:18: turns of arm \"east\" gives right 10 %, but none of its lanes turns right"},
+      {"heading = 90", "heading = 90\nturns = [20, 70, -10]",
+       "j.toml:16:18: share of right of arm \"east\" = -10: out of the range 0 to 100 %"},
       {"distance = 12", "distance = 12\nlength = 3",
        "j.toml:37:1: unknown key \"length\" in crosswalk \"south\": its keys are id, arm, "
        "distance, width and refuge"},

@@ -1,0 +1,342 @@
+// Turning traffic against its demand, the rules of the road and gap-acceptance theory: the turns
+// taken keep to the shares asked; turning paths are curves tangent to the lanes they join; under
+// signals that cycle, no two road users are ever in one conflict area at once and no car stands on
+// a crosswalk, at both built-in junctions and the T-junction; a permitted left turn's capacity
+// falls with the oncoming flow as the capacity manual's gap-acceptance formula says.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "junction/FileJunction.h"
+#include "programs/JunctionFile.h"
+#include "traffic/Traffic.h"
+
+namespace {
+
+using junction::Kind;
+using junction::Turn;
+
+class Log : public traffic::Listener {
+ public:
+  void Departed(const traffic::Departure& departure) override { departures.push_back(departure); }
+  void Broke(std::string_view rule) override { broken.emplace_back(rule); }
+  void Requested() override {}
+
+  std::vector<traffic::Departure> departures;
+  std::vector<std::string> broken;
+};
+
+const junction::FileJunction& TJunction() {
+  static const std::shared_ptr<const junction::FileJunction> built = [] {
+    std::string error;
+    const auto read = programs::ReadJunction(KZ_SOURCE_ROOT "/junctions/t-junction.toml", error);
+    EXPECT_TRUE(read) << error;
+    return std::shared_ptr<const junction::FileJunction>(junction::FileJunction::Build(*read));
+  }();
+  return *built;
+}
+
+std::size_t HeadIndex(const junction::Description& junction, const char* id) {
+  const std::size_t head = junction.HeadIndex(id);
+  EXPECT_LT(head, junction.HeadCount()) << id;
+  return head;
+}
+
+// A cycle of stages, each a set of heads green for `green` seconds, then amber for the vehicles'
+// heads (red at once for the pedestrians') and an all-red, over and over.
+struct Cycle {
+  std::vector<std::vector<std::size_t>> stages;
+  double green = 30.0;
+  double amber = 3.0;
+  double allRed = 3.0;
+
+  std::uint8_t Lamps(const junction::Description& junction, std::size_t head, double t) const {
+    const double stage = green + amber + allRed;
+    const double into = std::fmod(t, stage * static_cast<double>(stages.size()));
+    const auto& heads = stages[static_cast<std::size_t>(into / stage)];
+    const double at = std::fmod(into, stage);
+    if (std::find(heads.begin(), heads.end(), head) == heads.end() || at >= green + amber)
+      return safety::kRed;
+    if (at < green)
+      return safety::kGreen;
+    return junction.IsTraffic(head) ? safety::kAmber : safety::kRed;
+  }
+};
+
+// Where a car of route `route` stands on a crosswalk: the stretches along the route of the
+// crosswalks it crosses.
+std::vector<junction::Stretch> CrosswalksAlong(const junction::Description& junction,
+                                               std::size_t route) {
+  std::vector<junction::Stretch> stretches;
+  for (const junction::ConflictArea& area : junction::ConflictAreas(junction)) {
+    if ((area.first == route && !junction.IsLane(area.second)) ||
+        (area.second == route && !junction.IsLane(area.first))) {
+      stretches.push_back(junction.PathOf(route).Across(area.area));
+    }
+  }
+  return stretches;
+}
+
+struct Outcome {
+  std::vector<std::string> broken;
+  std::string standingOnCrosswalk;
+  std::uint64_t conflicts = 0;
+  std::vector<traffic::Departure> departures;
+};
+
+// An hour of turning traffic at `junction` under `cycle`.
+Outcome RunTurning(const junction::Description& junction, const Cycle& cycle,
+                   const traffic::Demand& demand, double hours = 1.0) {
+  const traffic::Parameters parameters = traffic::ForSpeedLimit(50.0);
+  traffic::Measures measures(junction);
+  Log log;
+  traffic::Traffic traffic(junction, demand, parameters, 0.0, 1, 1, measures, log);
+  std::vector<std::vector<junction::Stretch>> crosswalks;
+  for (std::size_t route = 0; route < junction.VehiclePaths(); ++route)
+    crosswalks.push_back(CrosswalksAlong(junction, route));
+  safety::SignalView view;
+  view.kind = junction.kind;
+  Outcome outcome;
+  const auto steps = static_cast<int>(hours * 72000.0);
+  for (int i = 1; i <= steps; ++i) {
+    const double t = i * parameters.step;
+    for (std::size_t head = 0; head < junction.HeadCount(); ++head)
+      view.lamps[head] = cycle.Lamps(junction, head, t);
+    traffic.Advance(t, view);
+    for (std::size_t lane = 0; lane < junction.lanes.size() && outcome.standingOnCrosswalk.empty();
+         ++lane) {
+      for (const traffic::Vehicle& vehicle : traffic.Vehicles(lane)) {
+        for (const junction::Stretch& walk : crosswalks[vehicle.route]) {
+          if (vehicle.speed < 0.1 && vehicle.front > walk.near &&
+              vehicle.front - parameters.length < walk.far) {
+            outcome.standingOnCrosswalk = "car " + std::to_string(vehicle.id) + " (" +
+                                          junction.IdOf(vehicle.route) + ") at " +
+                                          std::to_string(t) + " s";
+          }
+        }
+      }
+    }
+  }
+  for (const traffic::ConflictMeasures& area : measures.conflicts)
+    outcome.conflicts += area.conflicts;
+  outcome.broken = log.broken;
+  outcome.departures = log.departures;
+  return outcome;
+}
+
+traffic::Demand Turns(std::uint64_t seed) {
+  traffic::Demand demand;
+  demand.seed = seed;
+  demand.turns = traffic::TurnShares{20.0, 60.0, 20.0};
+  return demand;
+}
+
+TEST(Turning, ACurveJoinsItsLaneAndTheLaneOutTangentially) {
+  const junction::Description& turning = junction::DescribeTurning(Kind::crossroads);
+  const junction::Description& plain = junction::Describe(Kind::crossroads);
+  ASSERT_EQ(turning.routes.size(), 3 * plain.lanes.size());
+  for (const junction::Route& route : turning.routes) {
+    const junction::Path& lane = plain.lanes[route.lane].path;
+    const junction::Path& exit = plain.lanes[route.exit].path;
+    // Up to the curve the route is its lane; from its end on, the lane out.
+    const junction::Point before = route.path.At(route.curveFrom);
+    EXPECT_NEAR(lane.Along(before), route.curveFrom, 1e-9) << route.id;
+    const junction::Point after = route.path.At(route.path.length);
+    EXPECT_NEAR(after.x, exit.At(exit.length).x, 1e-9) << route.id;
+    EXPECT_NEAR(after.z, exit.At(exit.length).z, 1e-9) << route.id;
+    if (route.turn == Turn::through) {
+      EXPECT_EQ(route.radius, 0.0) << route.id;
+      continue;
+    }
+    // A quarter turn of radius r is r pi / 2 long; its chords stay within a few centimetres.
+    EXPECT_NEAR(route.curveTo - route.curveFrom, route.radius * M_PI / 2.0, 0.02 * route.radius)
+        << route.id;
+    const junction::Point in = route.path.DirectionAt(route.curveFrom + 0.01);
+    const junction::Point out = route.path.DirectionAt(route.curveTo + 0.01);
+    EXPECT_GT(in.x * lane.direction.x + in.z * lane.direction.z, std::cos(0.1)) << route.id;
+    EXPECT_NEAR(out.x * exit.direction.x + out.z * exit.direction.z, 1.0, 1e-12) << route.id;
+  }
+  // A left turn crosses the oncoming lane, though both go under one head; a lane's own routes
+  // share its way in and do not meet.
+  const auto meet = [&](const char* a, const char* b) {
+    for (const junction::ConflictArea& area : junction::ConflictAreas(turning)) {
+      const std::string first = turning.IdOf(area.first);
+      const std::string second = turning.IdOf(area.second);
+      if ((first == a && second == b) || (first == b && second == a))
+        return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(meet("northbound left", "southbound through"));
+  EXPECT_TRUE(meet("northbound right", "east"));
+  EXPECT_FALSE(meet("northbound left", "northbound through"));
+  EXPECT_FALSE(meet("northbound through", "southbound through"));
+}
+
+TEST(Turning, OverAnHourTheMovementsKeepToTheirShares) {
+  const junction::Description& junction = junction::DescribeTurning(Kind::crossroads);
+  Cycle cycle;
+  cycle.stages = {{0, 2}, {1, 3}};
+  const Outcome outcome = RunTurning(junction, cycle, Turns(3));
+  std::array<double, 3> counted{};
+  double cars = 0.0;
+  for (const traffic::Departure& departure : outcome.departures) {
+    if (departure.kind != traffic::UserKind::car)
+      continue;
+    const std::string_view movement = departure.movement;
+    counted[movement == "left" ? 0 : movement == "through" ? 1 : 2] += 1.0;
+    cars += 1.0;
+  }
+  ASSERT_GT(cars, 800.0);
+  const std::array<double, 3> asked{20.0, 60.0, 20.0};
+  for (std::size_t k = 0; k < 3; ++k)
+    EXPECT_NEAR(100.0 * counted[k] / cars, asked[k], 5.0) << k;
+}
+
+TEST(Turning, NoTwoRoadUsersShareAConflictAreaAndNoCarStandsOnACrosswalk) {
+  struct Case {
+    const char* name;
+    const junction::Description* junction;
+    Cycle cycle;
+  };
+  const junction::Description& t = TJunction().DescribeTurning();
+  Cycle crossroads;
+  crossroads.stages = {{0, 2}, {1, 3}};
+  Cycle crossing;
+  crossing.stages = {{0}, {1}};
+  Cycle tJunction;
+  tJunction.stages = {{HeadIndex(t, "main_w"), HeadIndex(t, "main_e"), HeadIndex(t, "ped_south")},
+                      {HeadIndex(t, "main_e"), HeadIndex(t, "left_e")},
+                      {HeadIndex(t, "side")},
+                      {HeadIndex(t, "ped_west"), HeadIndex(t, "ped_south")}};
+  const Case cases[] = {
+      {"crossroads", &junction::DescribeTurning(Kind::crossroads), crossroads},
+      {"crossing", &junction::DescribeTurning(Kind::crossing), crossing},
+      {"T-junction", &t, tJunction},
+  };
+  for (const Case& c : cases) {
+    for (const std::uint64_t seed : {5u, 6u}) {
+      traffic::Demand demand = Turns(seed);
+      demand.pedestriansPerHour = 120.0;
+      const Outcome outcome = RunTurning(*c.junction, c.cycle, demand);
+      EXPECT_EQ(outcome.conflicts, 0u) << c.name << " seed " << seed;
+      EXPECT_TRUE(outcome.broken.empty())
+          << c.name << " seed " << seed << ": " << outcome.broken.front();
+      EXPECT_EQ(outcome.standingOnCrosswalk, "") << c.name << " seed " << seed;
+      const auto turned = std::count_if(
+          outcome.departures.begin(), outcome.departures.end(), [](const traffic::Departure& d) {
+            return d.kind == traffic::UserKind::car && std::string_view(d.movement) != "through";
+          });
+      if (c.junction->kind != Kind::crossing) {
+        EXPECT_GT(turned, 200) << c.name << " seed " << seed;
+      }
+    }
+  }
+}
+
+// Cars from the north-bound lane, all turning left (or all going through), queued without end,
+// through traffic from the south-bound one at `oncoming` vehicles an hour (Poisson), both under a
+// green that never ends.
+struct LeftTurns {
+  double capacity = 0.0;  // the left turners that leave per hour
+  // The follow-up headways: between turners entering the junction one after the other in one gap
+  // of the oncoming stream, with no oncoming car between them.
+  std::vector<double> followUps;
+};
+
+LeftTurns LeftTurnCapacity(double oncoming, Turn northbound = Turn::left) {
+  std::vector<junction::Route> routes;
+  for (const junction::Route& route : junction::DescribeTurning(Kind::crossroads).routes) {
+    if (route.lane == 0 ? route.turn == northbound : route.turn == Turn::through)
+      routes.push_back(route);
+  }
+  for (junction::Route& route : routes)
+    route.share = 100.0;
+  junction::Description junction = junction::DescribeTurning(Kind::crossroads);
+  junction.routes = routes;
+  traffic::Demand demand;
+  demand.pedestriansPerHour = 0.0;
+  demand.seed = 17;
+  demand.approaches = {{"northbound", 1800.0}, {"southbound", oncoming}};
+  const traffic::Parameters parameters = traffic::ForSpeedLimit(50.0);
+  traffic::Measures measures(junction);
+  Log log;
+  traffic::Traffic traffic(junction, demand, parameters, 0.0, 1, 1, measures, log);
+  safety::SignalView view;
+  view.kind = Kind::crossroads;
+  view.lamps.fill(safety::kRed);
+  view.lamps[junction.lanes[0].head] = safety::kGreen;
+  // Where each lane enters the junction's box.
+  const double boxEdge = junction.lanes[0].path.length / 2.0 - 5.0;
+  constexpr double kWarmUp = 600.0;
+  constexpr double kHours = 3.0;
+  LeftTurns result;
+  double lastTurner = -1.0;
+  std::vector<double> fronts(2 * parameters.vehiclesPerLane + 2, 0.0);
+  std::map<std::uint64_t, double> before;
+  for (int i = 1; i <= static_cast<int>((kWarmUp + kHours * 3600.0) * 20.0); ++i) {
+    before.clear();
+    for (std::size_t lane = 0; lane < 2; ++lane) {
+      for (const traffic::Vehicle& v : traffic.Vehicles(lane))
+        before[v.id] = v.front;
+    }
+    const double t = i * parameters.step;
+    traffic.Advance(t, view);
+    for (std::size_t lane = 0; lane < 2; ++lane) {
+      for (const traffic::Vehicle& v : traffic.Vehicles(lane)) {
+        const auto was = before.find(v.id);
+        if (was == before.end() || was->second >= boxEdge || v.front < boxEdge)
+          continue;
+        if (lane == 0 && lastTurner >= 0.0 && t > kWarmUp)
+          result.followUps.push_back(t - lastTurner);
+        lastTurner = lane == 0 ? t : -1.0;
+      }
+    }
+  }
+  EXPECT_TRUE(log.broken.empty()) << log.broken.front();
+  EXPECT_EQ(traffic.Outside(1), 0u) << "the oncoming stream flows freely";
+  const auto turned =
+      std::count_if(log.departures.begin(), log.departures.end(), [&](const traffic::Departure& d) {
+        return d.departure > kWarmUp && std::string_view(d.approach) == "northbound";
+      });
+  result.capacity = static_cast<double>(turned) / kHours;
+  return result;
+}
+
+TEST(Turning, APermittedLeftTurnsCapacityFallsWithTheOncomingFlow) {
+  // With no oncoming flow the turn discharges at the saturation flow of a turn, below that of
+  // through traffic; with more oncoming traffic it finds fewer gaps of the critical headway.
+  const double through = LeftTurnCapacity(0.0, Turn::through).capacity;
+  double capacity = LeftTurnCapacity(0.0).capacity;
+  EXPECT_LT(capacity, 0.8 * through);
+  EXPECT_GT(capacity, 0.4 * through);
+  // Harders' formula of the capacity manual, c = v e^(-v tc / 3600) / (1 - e^(-v tf / 3600)),
+  // with the model's critical headway tc and its follow-up headway tf (the mean headway of turners
+  // entering one after the other in one gap of the oncoming stream), bounds the capacity from
+  // above: the turners of the model cross the oncoming lane on a conflict area as wide as the
+  // lanes at the speed of the curve, so the oncoming cars brake for some of them and come on
+  // bunched.
+  const double tc = traffic::Parameters{}.criticalGap;
+  for (const double v : {150.0, 300.0, 450.0, 600.0, 800.0}) {
+    const LeftTurns turns = LeftTurnCapacity(v);
+    double tf = 0.0;
+    for (const double headway : turns.followUps)
+      tf += headway;
+    tf /= static_cast<double>(turns.followUps.size());
+    const double predicted = v * std::exp(-v * tc / 3600.0) / (1.0 - std::exp(-v * tf / 3600.0));
+    EXPECT_LT(turns.capacity, capacity) << v << " oncoming vehicles an hour";
+    EXPECT_LT(turns.capacity, predicted) << v << " oncoming vehicles an hour";
+    EXPECT_GT(turns.capacity, 0.4 * predicted) << v << " oncoming vehicles an hour";
+    capacity = turns.capacity;
+  }
+}
+
+}  // namespace
