@@ -123,6 +123,17 @@ struct Crosswalk {
   Path path;
 };
 
+// A detector: a loop in a lane, `distance` metres upstream of the lane's stop line (0: at the
+// line), or a push button at a crosswalk. It calls, and a loop extends, the green of `head`.
+enum class DetectorKind : std::uint8_t { loop, button };
+struct Detector {
+  const char* id = "";
+  DetectorKind kind = DetectorKind::loop;
+  std::size_t place = 0;  // the lane (loop) or the crosswalk (button)
+  double distance = 0.0;  // metres upstream of the stop line; loops only
+  std::size_t head = 0;
+};
+
 // Where a road user of one head may meet one of another: the ground two of their paths share.
 // `first` and `second` index the junction's lanes and crosswalks together (lanes first).
 struct ConflictArea {
@@ -157,6 +168,9 @@ struct Description {
   // How the road users of heads a and b meet, a Conflict at a * HeadCount() + b; empty for the
   // built-in junctions, whose table is kept apart.
   std::span<const std::uint8_t> conflicts;
+  // The loops and buttons that call its heads; none for the built-in junctions, whose
+  // controllers take the request key instead.
+  std::span<const Detector> detectors;
 
   std::size_t HeadCount() const { return heads.size(); }
   bool IsTraffic(std::size_t head) const;

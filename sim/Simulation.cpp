@@ -7,12 +7,19 @@
 #include <cstdio>
 
 #include "control/ProgramTimed.h"
+#include "junction/JunctionFile.h"
 
 namespace sim {
 namespace {
 
 constexpr float kSpeedStep = 0.01f;
 constexpr float kTopSpeed = 10.0f;
+// The detectors a frame can hold on, one bit each: every detector a junction file may give, and
+// the defaults of its most lanes and crosswalks.
+constexpr std::size_t kDetectorBits = 64;
+static_assert(junction::file::kMostDetectors <= kDetectorBits &&
+              2 * junction::kMaxLanes + junction::file::kMostCrosswalks <= kDetectorBits);
+
 // Broken rules reported on standard error; later ones are only counted and marked.
 constexpr long kReportedViolations = 100;
 
@@ -33,7 +40,8 @@ std::size_t IndexOf(junction::Kind kind) {
 
 char InputKey(Input input) {
   static constexpr char kKeys[kInputs] = {'R', 'O', 'A', 'B', 'S', '+', '-', '0', 'P', 'N'};
-  return kKeys[static_cast<std::size_t>(input)];
+  const auto index = static_cast<std::size_t>(input);
+  return index < kInputs ? kKeys[index] : 'D';
 }
 
 Simulation::Simulation(const Setup& setup, JunctionObserver* observer)
@@ -86,6 +94,10 @@ void Simulation::Frame(float seconds, Events events) {
 Simulation::Inputs Simulation::Gather(Events events) {
   Inputs inputs;
   for (const Event& event : events) {
+    if (event.input == Input::detector && event.detector < kDetectorBits) {
+      inputs.detectors |= std::uint64_t{1} << event.detector;
+      continue;
+    }
     const auto index = static_cast<std::size_t>(event.input);
     if (index >= kInputs)
       continue;
@@ -118,6 +130,13 @@ void Simulation::ApplyModes(const Inputs& inputs) {
   Lightsystem& system = *system_;
   const bool pedestrian = pedestrianRequest_;
   pedestrianRequest_ = false;
+  // Detectors act first: a mode the same frame changes then forgets what they called.
+  const std::uint64_t detected = inputs.detectors | occupied_;
+  occupied_ = 0;
+  for (std::size_t detector = 0; detector < kDetectorBits; ++detector) {
+    if ((detected >> detector & 1u) != 0)
+      system.Detected(detector);
+  }
   if (inputs.Has(Input::request) || pedestrian)
     system.Requestped();
   if ((inputs.Pressed(Input::request) || pedestrian) && junction::Describe(kind_).requests)
