@@ -16,9 +16,9 @@ std::uint32_t Bit(std::size_t head) {
 }  // namespace
 
 ProgramActuated::ProgramActuated(const programs::StagePlan& plan) : ProgramStages(plan) {
-  for (const auto& row : Plan().intergreens) {
-    for (const Millis intergreen : row)
-      horizon_ = std::max(horizon_, intergreen);
+  for (std::size_t head = 0; head < junction::kMaxHeads; ++head) {
+    for (const Millis intergreen : Plan().intergreens[head])
+      horizon_[head] = std::max(horizon_[head], intergreen);
   }
   ProgramActuated::Init();
 }
@@ -36,7 +36,7 @@ void ProgramActuated::Reset() {
   greenFor_ = gap_ = Millis{0};
   occupied_ = false;
   calls_ = green_ = 0;
-  sinceGreen_.fill(horizon_);
+  sinceGreen_ = horizon_;
   delay_ = Millis{1000};
 }
 
@@ -127,9 +127,13 @@ ProgramActuated::End ProgramActuated::Ending(std::size_t) const {
   if (greenFor_ >= MaxGreen(stage_))
     return End::maxOut;
   const programs::StagePlan::Stage& stage = Plan().stages[stage_];
-  if (stage.actuated && HasLoops(stage_) && gap_ >= stage.extension)
-    return End::gapOut;
-  return End::none;
+  if (!stage.actuated)
+    return End::none;
+  // Without a loop, vehicles keep the green to its maximum; pedestrians alone, to their minimum.
+  const bool vehicles = std::any_of(stage.heads.begin(), stage.heads.end(),
+                                    [this](std::size_t h) { return Junction().IsTraffic(h); });
+  const bool gap = HasLoops(stage_) ? gap_ >= stage.extension : !vehicles;
+  return gap ? End::gapOut : End::none;
 }
 
 bool ProgramActuated::StageCalled(std::size_t stage) const {
@@ -168,12 +172,14 @@ bool ProgramActuated::HasLoops(std::size_t stage) const {
 void ProgramActuated::Tick(Millis elapsed) {
   if (phase_ == Phase::green) {
     greenFor_ = std::min(greenFor_ + elapsed, MaxGreen(stage_));
-    gap_ = occupied_ ? Millis{0} : std::min(gap_ + elapsed, Plan().stages[stage_].extension);
+    // Without a loop the gap never counts: a state that leaves it at 0 is the same state.
+    if (HasLoops(stage_))
+      gap_ = occupied_ ? Millis{0} : std::min(gap_ + elapsed, Plan().stages[stage_].extension);
   }
   occupied_ = false;
   for (std::size_t head = 0; head < Junction().HeadCount(); ++head) {
     if ((green_ & Bit(head)) == 0)
-      sinceGreen_[head] = std::min(sinceGreen_[head] + elapsed, horizon_);
+      sinceGreen_[head] = std::min(sinceGreen_[head] + elapsed, horizon_[head]);
   }
 }
 
@@ -209,6 +215,8 @@ void ProgramActuated::StartGreen() {
     calls_ &= ~Bit(head);
   }
   phase_ = Phase::green;
+  // Where the last transition went is done with: a state that forgets it is the same state.
+  next_ = 0;
   greenFor_ = gap_ = Millis{0};
   occupied_ = false;
   delay_ = MinGreen(stage_);
@@ -222,7 +230,8 @@ void ProgramActuated::Decide() {
   }
   const End end = Ending(next);
   if (end == End::none) {
-    delay_ = std::min(kDecision, MaxGreen(stage_) - greenFor_);
+    const Millis left = MaxGreen(stage_) - greenFor_;
+    delay_ = left > Millis{0} ? std::min(kDecision, left) : kDecision;
     return;
   }
   lastEnd_ = end;
@@ -232,6 +241,7 @@ void ProgramActuated::Decide() {
 void ProgramActuated::EndGreen(std::size_t next) {
   const junction::Description& junction = Junction();
   next_ = next;
+  greenFor_ = gap_ = Millis{0};
   bool amber = false;
   for (std::size_t head = 0; head < junction.HeadCount(); ++head) {
     if ((green_ & Bit(head)) == 0 || InStage(next, head))

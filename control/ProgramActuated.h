@@ -93,8 +93,8 @@ class ProgramActuated : public ProgramStages {
   bool occupied_ = false;         // a loop of the stage's groups was occupied since the last step
   std::uint32_t calls_ = 0;       // one bit per head
   std::uint32_t green_ = 0;       // one bit per head showing green
-  // Per head, since its green ended, up to the longest intergreen of the plan.
+  // Per head, since its green ended, up to its longest intergreen to another head (`horizon_`).
   std::array<programs::Millis, junction::kMaxHeads> sinceGreen_{};
-  programs::Millis horizon_{0};
+  std::array<programs::Millis, junction::kMaxHeads> horizon_{};
   programs::Millis delay_{1000};
 };

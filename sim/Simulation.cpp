@@ -8,6 +8,7 @@
 
 #include "control/ProgramTimed.h"
 #include "junction/JunctionFile.h"
+#include "traffic/Detectors.h"
 
 namespace sim {
 namespace {
@@ -262,8 +263,7 @@ junction::Kind Simulation::NextJunction() const {
 void Simulation::Enter(junction::Kind kind) {
   kind_ = kind;
   const programs::SignalProgram* program = ProgramFor(kind);
-  const ControllerMaker maker =
-      IndexOf(kind) < setup_.makers.size() ? setup_.makers[IndexOf(kind)] : nullptr;
+  const ControllerMaker maker = setup_.makers[std::min(IndexOf(kind), setup_.makers.size() - 1)];
   system_ = MakeController(kind, program, maker);
   const bool covered = Covers(kind, program);
   // The classic timing keeps the built-in controllers' schedule as well, so that a program that
@@ -302,6 +302,9 @@ void Simulation::AdvanceTraffic() {
     return;
   traffic_->Advance(simtime_, Signals());
   nextRoadUser_ = traffic_->NextId();
+  // The road users drive over the loops and wait at the buttons: the detectors' events.
+  if (!traffic_->Junction().detectors.empty())
+    occupied_ = traffic::OccupiedDetectors(*traffic_);
 }
 
 void Simulation::Departed(const traffic::Departure& departure) {

@@ -335,7 +335,7 @@ TEST(Stages, TheTJunctionPresetsResolveAgainstTheShippedTJunction) {
     EXPECT_TRUE(programs::ResolveStages(program, built->Describe(), error))
         << name << ": " << error;
   }
-  EXPECT_EQ(presets, 3);
+  EXPECT_EQ(presets, 5);
 }
 
 // The side road's left turn crosses the west crosswalk. Paired as conditionally compatible, the
