@@ -4,6 +4,7 @@
 #include "sim/Simulation.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 
 #include "control/ProgramTimed.h"
@@ -132,12 +133,10 @@ void Simulation::ApplyModes(const Inputs& inputs) {
   const bool pedestrian = pedestrianRequest_;
   pedestrianRequest_ = false;
   // Detectors act first: a mode the same frame changes then forgets what they called.
-  const std::uint64_t detected = inputs.detectors | occupied_;
+  std::uint64_t detected = inputs.detectors | occupied_;
   occupied_ = 0;
-  for (std::size_t detector = 0; detector < kDetectorBits; ++detector) {
-    if ((detected >> detector & 1u) != 0)
-      system.Detected(detector);
-  }
+  for (; detected != 0; detected &= detected - 1)
+    system.Detected(static_cast<std::size_t>(std::countr_zero(detected)));
   if (inputs.Has(Input::request) || pedestrian)
     system.Requestped();
   if ((inputs.Pressed(Input::request) || pedestrian) && junction::Describe(kind_).requests)
