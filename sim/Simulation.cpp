@@ -271,6 +271,8 @@ void Simulation::Enter(junction::Kind kind) {
                ? dynamic_cast<const ProgramTimed*>(system_.get())
                : nullptr;
   expected_ = covered ? TypeOf(kind).expect(*program) : safety::Expectations{};
+  detects_ = covered && program->stagePlan != nullptr && program->stagePlan->actuated &&
+             junction::IsFile(kind);
   if (program != nullptr && !covered && !toldClassic_[IndexOf(kind)]) {
     toldClassic_[IndexOf(kind)] = true;
     std::fprintf(stderr,
@@ -302,7 +304,7 @@ void Simulation::AdvanceTraffic() {
   traffic_->Advance(simtime_, Signals());
   nextRoadUser_ = traffic_->NextId();
   // The road users drive over the loops and wait at the buttons: the detectors' events.
-  if (!traffic_->Junction().detectors.empty())
+  if (detects_)
     occupied_ = traffic::OccupiedDetectors(*traffic_);
 }
 

@@ -181,6 +181,7 @@ class Simulation : private traffic::Listener {
   std::uint64_t nextRoadUser_ = 1;  // road users are numbered through the whole run
   bool pedestrianRequest_ = false;  // a pedestrian pressed the button in this frame
   std::uint64_t occupied_ = 0;      // the detectors the road users held on in this frame
+  bool detects_ = false;            // the running controller runs by detectors
 };
 
 }  // namespace sim
