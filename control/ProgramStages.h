@@ -49,15 +49,16 @@ class ProgramStages : public Lightsystem, public ProgramTimed {
   // The step taken next, counting the steps that bring up the first stage first.
   std::size_t get_step() const { return step_; }
 
+ protected:
+  // Sets head `head` to `lamps` through its light's own steps.
+  void SetHead(std::size_t head, std::uint8_t lamps);
+
  private:
   // What every head shows from one moment on, and how long until the next.
   struct Step {
     std::array<std::uint8_t, junction::kMaxHeads> lamps{};
     programs::Millis delay{0};
   };
-
-  // Sets head `head` to `lamps` through its light's own steps.
-  void SetHead(std::size_t head, std::uint8_t lamps);
 
   programs::StagePlan plan_;
   programs::Cycle cycle_;

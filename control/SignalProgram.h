@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,11 +74,28 @@ struct GroupName {
   Place place;
 };
 
-// One stage as read: the groups that show green together and for how long all of them do.
+// The unit extension where an actuated stage gives none: the passage time the US manuals start
+// from, and the German time gap of 2 to 3 s at its upper end.
+inline constexpr Millis kDefaultExtension{3000};
+
+// What calls an actuated stage every cycle whether or not a detector does: nothing, its vehicle
+// groups (minimum recall) or its pedestrian groups (pedestrian recall).
+enum class Recall : std::uint8_t { none, min, ped };
+
+// One stage as read: the groups that show green together and for how long all of them do; or,
+// for an actuated stage (one with a maximum green), its minimum and maximum green, its unit
+// extension and its recall.
 struct StageText {
   std::vector<GroupName> groups;
   Millis green{0};
   Place place;
+  std::optional<Millis> minGreen;
+  std::optional<Millis> maxGreen;
+  std::optional<Millis> extension;
+  Recall recall = Recall::none;
+  Place recallPlace;
+
+  bool Actuated() const { return maxGreen.has_value(); }
 };
 
 // An intergreen the file gives for one ordered pair of groups.
@@ -97,6 +115,9 @@ struct StageProgram {
   std::optional<Millis> amber;
   std::optional<Millis> redAmber;  // 0: from red straight to green
   std::vector<IntergreenText> intergreens;
+  // The stage (from 0) an actuated program rests in without demand; none: the first.
+  std::optional<std::size_t> rest;
+  Place restPlace;
 };
 
 // A program of stages resolved against its junction: heads by index, every transition figure
@@ -104,10 +125,23 @@ struct StageProgram {
 struct StagePlan {
   struct Stage {
     std::vector<std::size_t> heads;  // in the junction's order
+    // A fixed stage's green; an actuated stage's maximum green, its green at full demand.
     Millis green{0};
+    // An actuated stage: green at least `minGreen`, then held while a loop of its groups is
+    // occupied within `extension` (gap-out when not), at most `maxGreen` (max-out); skipped
+    // without a call or recall.
+    bool actuated = false;
+    Millis minGreen{0};
+    Millis maxGreen{0};
+    Millis extension{0};
+    Recall recall = Recall::none;
   };
   const junction::Description* junction = nullptr;  // observed; outlives the plan
   std::vector<Stage> stages;
+  // Whether some stage is actuated: the plan then runs by its detectors, resting in stage `rest`
+  // without demand; its fixed stages are served every cycle for their green.
+  bool actuated = false;
+  std::size_t rest = 0;
   Millis amber{3000};
   Millis redAmber{1000};  // 0: from red straight to green
   // From the end of the row head's green to the start of the column head's, for every pair

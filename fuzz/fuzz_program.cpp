@@ -1,6 +1,7 @@
 // Fuzz entry for the signal program reader: any bytes give a program whose every duration lies in
-// the format's range and that times at least one junction or has stages, or no program and one
-// line of printable text naming what is wrong.
+// the format's range, whose stages are each fixed or actuated with a minimum green up to its
+// maximum, and that times at least one junction or has stages, or no program and one line of
+// printable text naming what is wrong.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -26,11 +27,21 @@ bool ConsistentStages(const programs::StageProgram& stages) {
   if (stages.stages.empty() || stages.stages.size() > programs::kMostStages)
     return false;
   for (const programs::StageText& stage : stages.stages) {
-    if (stage.groups.empty() || stage.groups.size() > junction::kMaxHeads ||
-        stage.green <= programs::Millis{0} || !InRange({stage.green})) {
+    if (stage.groups.empty() || stage.groups.size() > junction::kMaxHeads)
       return false;
-    }
+    // A fixed stage has its green; an actuated one its minimum up to its maximum, and a unit
+    // extension.
+    const bool fixed = stage.green > programs::Millis{0} && InRange({stage.green}) &&
+                       !stage.minGreen && !stage.maxGreen && !stage.extension;
+    const bool actuated =
+        stage.green == programs::Millis{0} && stage.minGreen && stage.maxGreen && stage.extension &&
+        *stage.minGreen > programs::Millis{0} && *stage.extension > programs::Millis{0} &&
+        *stage.minGreen <= *stage.maxGreen && InRange({*stage.maxGreen, *stage.extension});
+    if (!fixed && !actuated)
+      return false;
   }
+  if (stages.rest && *stages.rest >= stages.stages.size())
+    return false;
   for (const programs::IntergreenText& intergreen : stages.intergreens) {
     if (!InRange({intergreen.time}))
       return false;

@@ -403,8 +403,8 @@ bool FileJunction::BuildFrom() {
     return false;
   arms_ = LayOut(file_);
   // Every string the description names, so that none moves once pointed to.
-  strings_.reserve(1 + 2 * file_.groups.size() + 2 * file_.Lanes().size() +
-                   file_.crosswalks.size());
+  strings_.reserve(1 + 2 * file_.groups.size() + 4 * file_.Lanes().size() +
+                   2 * file_.crosswalks.size() + file_.detectors.size());
   strings_.push_back(file_.name);
   BuildHeads();
   BuildLanes();
@@ -423,6 +423,7 @@ bool FileJunction::BuildFrom() {
   BuildConflicts();
   PlaceHeads();
   BuildRoutes();
+  BuildDetectors();
   return true;
 }
 
@@ -610,6 +611,31 @@ void FileJunction::PlaceHeads() {
     heads_[g].mounts =
         std::span<const Mount>(mounts_).subspan(firstMount[g], firstMount[g + 1] - firstMount[g]);
   }
+}
+
+void FileJunction::BuildDetectors() {
+  const auto add = [&](const std::string& id, DetectorKind kind, std::size_t place,
+                       double distance) {
+    strings_.push_back(id);
+    const std::size_t head =
+        kind == DetectorKind::loop ? lanes_[place].head : crosswalks_[place].head;
+    detectors_.push_back({strings_.back().c_str(), kind, place, distance, head});
+  };
+  for (const file::Detector& given : file_.detectors) {
+    add(given.id,
+        given.kind == file::DetectorKind::loop ? DetectorKind::loop : DetectorKind::button,
+        given.place, given.distance);
+  }
+  if (file_.detectors.empty()) {
+    for (std::size_t l = 0; l < lanes_.size(); ++l) {
+      const std::string id = lanes_[l].id;
+      add(id + "_far", DetectorKind::loop, l, std::min(kDefaultExtensionLoop, lanes_[l].stopLine));
+      add(id + "_line", DetectorKind::loop, l, 0.0);
+    }
+    for (std::size_t c = 0; c < crosswalks_.size(); ++c)
+      add(std::string(crosswalks_[c].id) + "_button", DetectorKind::button, c, 0.0);
+  }
+  description_.detectors = detectors_;
 }
 
 }  // namespace junction

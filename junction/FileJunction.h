@@ -30,6 +30,14 @@ inline constexpr double kStopLineClearance = 1.0;
 // Heads placed by rule stand this far beyond the kerb, on the pavement.
 inline constexpr double kHeadSetback = 1.0;
 
+// Where a file gives no detectors, every lane in has an extension loop this far upstream of its
+// stop line (nearer where the lane is shorter) and a presence loop at the line, and every
+// crosswalk a push button. The distance is German practice for time-gap control at 50 km/h
+// (loops some 30 to 40 m upstream, so that a unit extension of about 3 s covers the way to the
+// line; RiLSA, FGSV 2015), and the stop-line presence loop and the pedestrian push button the
+// usual US layout (FHWA Traffic Signal Timing Manual, 2008, chapter 4).
+inline constexpr double kDefaultExtensionLoop = 35.0;
+
 // One arm on the ground: lanes in lie on the left of `out` (seen from the centre) from the kerb at
 // `widthIn` to the centre line, lanes out on its right from the centre line to `widthOut`.
 struct ArmLayout {
@@ -81,7 +89,8 @@ class FileJunction {
   FileJunction& operator=(const FileJunction&) = delete;
 
   // Kind::file; heads are the file's groups in the file's order, lanes its lanes in, crosswalks
-  // its crosswalks.
+  // its crosswalks, detectors the file's (or, where it gives none, those kDefaultExtensionLoop
+  // describes: per lane "<lane>_far" and "<lane>_line", per crosswalk "<crosswalk>_button").
   const Description& Describe() const { return description_; }
   // The same junction with a route for every movement of every lane, the turns on circular curves
   // between the edges of the junction where their arms allow, in the order of the lanes and, for
@@ -103,6 +112,7 @@ class FileJunction {
   void BuildConflicts();
   void BuildRoutes();
   void PlaceHeads();
+  void BuildDetectors();
 
   file::Junction file_;
   std::vector<ArmLayout> arms_;
@@ -112,6 +122,7 @@ class FileJunction {
   std::vector<Lane> lanes_;
   std::vector<Crosswalk> crosswalks_;
   std::vector<std::uint8_t> conflicts_;
+  std::vector<Detector> detectors_;
   // Per lane, one path per movement (left, through, right), and whether the lane has it.
   std::vector<std::array<std::optional<Path>, 3>> turns_;
   Description description_;

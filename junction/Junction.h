@@ -153,6 +153,17 @@ struct Crosswalk {
   Path path;
 };
 
+// A detector: a loop in a lane, `distance` metres upstream of the lane's stop line (0: at the
+// line), or a push button at a crosswalk. It calls, and a loop extends, the green of `head`.
+enum class DetectorKind : std::uint8_t { loop, button };
+struct Detector {
+  const char* id = "";
+  DetectorKind kind = DetectorKind::loop;
+  std::size_t place = 0;  // the lane (loop) or the crosswalk (button)
+  double distance = 0.0;  // metres upstream of the stop line; loops only
+  std::size_t head = 0;
+};
+
 // Where a road user of one head may meet one of another: the ground two of their paths share.
 // `first` and `second` index the junction's vehicle paths and crosswalks together (vehicle paths
 // first: its routes where it has them, else its lanes). Routes of one head meet too where they
@@ -192,6 +203,9 @@ struct Description {
   // Every movement of every lane when the junction is described for turning traffic; empty when
   // each lane's vehicles follow its path only.
   std::span<const Route> routes;
+  // The loops and buttons that call its heads; none for the built-in junctions, whose
+  // controllers take the request key instead.
+  std::span<const Detector> detectors;
 
   std::size_t HeadCount() const { return heads.size(); }
   bool IsTraffic(std::size_t head) const {

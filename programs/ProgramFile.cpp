@@ -72,6 +72,25 @@ constexpr Field<DirectionTiming> kDirectionPedestrians[] = {
 constexpr Field<StageText> kStageGreen = {
     "green", false, &StageText::green, "seconds during which every group of the stage shows green"};
 
+// The figures of an actuated stage, read before they are put into the stage.
+struct ActuatedTimes {
+  Millis minGreen{0};
+  Millis maxGreen{0};
+  Millis extension{0};
+};
+
+constexpr Field<ActuatedTimes> kActuatedFields[] = {
+    {"min_green", false, &ActuatedTimes::minGreen,
+     "an actuated stage's shortest green, in seconds (with max_green)"},
+    {"max_green", false, &ActuatedTimes::maxGreen,
+     "makes the stage actuated: its longest green, in seconds, in place of green"},
+    {"extension", false, &ActuatedTimes::extension,
+     "an actuated stage's unit extension: seconds of green a loop's vehicle still keeps "
+     "(optional; 3)"},
+};
+
+constexpr const char* kRecalls[] = {"none", "min", "ped"};
+
 constexpr Field<IntergreenText> kIntergreenTime = {
     "intergreen", true, &IntergreenText::time,
     "seconds from the end of the first group's green to the start of the second's"};
@@ -184,6 +203,8 @@ class Reader {
   bool GroupId(const toml::node& node, const std::string& what, GroupName& name);
   bool Stages(const toml::node& node, StageProgram& program);
   bool Stage(const toml::node& node, const std::string& name, StageText& stage);
+  bool Actuated(const toml::table& table, const std::string& name, StageText& stage);
+  bool Rest(const toml::node& node, StageProgram& program);
   bool Transitions(const toml::node& node, StageProgram& program);
   bool IntergreenOf(const toml::node& node, const std::string& name, IntergreenText& intergreen);
 
@@ -384,8 +405,10 @@ bool Reader::Stage(const toml::node& node, const std::string& name, StageText& s
   const toml::table* table = node.as_table();
   if (table == nullptr)
     return Fail(node.source(), name + " must be a table");
-  if (!KnownKeys(*table, name, {"groups", kStageGreen.key}))
+  if (!KnownKeys(*table, name,
+                 {"groups", kStageGreen.key, "min_green", "max_green", "extension", "recall"})) {
     return false;
+  }
   stage.place = PlaceOf(node);
   const toml::node* groups = table->get("groups");
   if (groups == nullptr)
@@ -402,9 +425,72 @@ bool Reader::Stage(const toml::node& node, const std::string& name, StageText& s
     stage.groups.push_back(std::move(id));
   }
   const toml::node* green = table->get(kStageGreen.key);
+  if (table->get("max_green") != nullptr) {
+    if (green != nullptr) {
+      return Fail(green->source(), name + " has max_green: an actuated stage has no green, a " +
+                                       "fixed one no max_green");
+    }
+    return Actuated(*table, name, stage);
+  }
+  for (const char* key : {"min_green", "extension", "recall"}) {
+    if (const toml::node* value = table->get(key)) {
+      return Fail(value->source(), std::string(key) + " in " + name +
+                                       " is for an actuated stage, which has a max_green");
+    }
+  }
   if (green == nullptr)
     return Fail(table->source(), name + " has no green");
   return Duration(*green, kStageGreen, name, stage);
+}
+
+bool Reader::Actuated(const toml::table& table, const std::string& name, StageText& stage) {
+  ActuatedTimes times;
+  times.extension = kDefaultExtension;
+  for (const Field<ActuatedTimes>& field : kActuatedFields) {
+    const toml::node* value = table.get(field.key);
+    if (value == nullptr && &field == &kActuatedFields[0])
+      return Fail(table.source(), name + " has max_green but no min_green");
+    if (value != nullptr && !Duration(*value, field, name, times))
+      return false;
+  }
+  if (times.minGreen > times.maxGreen) {
+    return Fail(table.get("min_green")->source(),
+                "min_green = " + Number(Seconds(times.minGreen)) + " in " + name +
+                    ": longer than its max_green (" + Number(Seconds(times.maxGreen)) + " s)");
+  }
+  stage.minGreen = times.minGreen;
+  stage.maxGreen = times.maxGreen;
+  stage.extension = times.extension;
+  if (const toml::node* recall = table.get("recall")) {
+    const auto* text = recall->as_string();
+    const auto* known = text == nullptr ? std::end(kRecalls)
+                                        : std::find(std::begin(kRecalls), std::end(kRecalls),
+                                                    std::string_view(text->get()));
+    if (known == std::end(kRecalls)) {
+      return Fail(recall->source(),
+                  "recall in " + name + " must be one of " +
+                      ListedBy(kRecalls, [](const char* word) { return Quoted(word); }));
+    }
+    stage.recall = static_cast<Recall>(known - std::begin(kRecalls));
+    stage.recallPlace = PlaceOf(*recall);
+  }
+  return true;
+}
+
+bool Reader::Rest(const toml::node& node, StageProgram& program) {
+  const auto* number = node.as_integer();
+  const bool actuated = std::any_of(program.stages.begin(), program.stages.end(),
+                                    [](const StageText& stage) { return stage.Actuated(); });
+  if (!actuated)
+    return Fail(node.source(), "rest is for a program with an actuated stage (one with max_green)");
+  if (number == nullptr || number->get() < 1 ||
+      number->get() > static_cast<std::int64_t>(program.stages.size())) {
+    return Fail(node.source(), "rest must be the number of one of the " +
+                                   std::to_string(program.stages.size()) + " stages, from 1");
+  }
+  program.rest = static_cast<std::size_t>(number->get() - 1);
+  program.restPlace = PlaceOf(node);
+  return true;
 }
 
 bool Reader::Stages(const toml::node& node, StageProgram& program) {
@@ -484,14 +570,15 @@ bool Reader::Transitions(const toml::node& node, StageProgram& program) {
 bool Reader::Top(const toml::table& root, SignalProgram& program) {
   for (auto&& [key, value] : root) {
     bool known = key.str() == "crossing" || key.str() == "crossroads" || key.str() == "stages" ||
-                 key.str() == "transitions";
+                 key.str() == "transitions" || key.str() == "rest";
     for (const TopField& field : kTopFields)
       known = known || key.str() == field.key;
     if (!known) {
       std::vector<std::string> keys;
       for (const TopField& field : kTopFields)
         keys.push_back(field.key);
-      keys.insert(keys.end(), {"[crossing]", "[crossroads]", "[[stages]]", "[transitions]"});
+      keys.insert(keys.end(),
+                  {"rest", "[crossing]", "[crossroads]", "[[stages]]", "[transitions]"});
       return Fail(key.source(),
                   "unknown key " + Quoted(key.str()) + ": the keys are " + programs::Listed(keys));
     }
@@ -512,8 +599,11 @@ bool Reader::Top(const toml::table& root, SignalProgram& program) {
   const toml::node* crossroads = root.get("crossroads");
   const toml::node* stages = root.get("stages");
   const toml::node* transitions = root.get("transitions");
+  const toml::node* rest = root.get("rest");
   if (transitions != nullptr && stages == nullptr)
     return Fail(transitions->source(), "[transitions] without [[stages]]");
+  if (rest != nullptr && stages == nullptr)
+    return Fail(rest->source(), "rest without [[stages]]");
   if (crossing == nullptr && crossroads == nullptr && stages == nullptr)
     return Fail("the file has neither [crossing], [crossroads] nor [[stages]]");
   if (stages != nullptr) {
@@ -522,6 +612,8 @@ bool Reader::Top(const toml::table& root, SignalProgram& program) {
     if (!Stages(*stages, staged))
       return false;
     if (transitions != nullptr && !Transitions(*transitions, staged))
+      return false;
+    if (rest != nullptr && !Rest(*rest, staged))
       return false;
     program.stages = std::move(staged);
   }
@@ -613,6 +705,14 @@ std::vector<ProgramField> DescribeProgramFields() {
                     "the signal groups of a junction file that show green together, by id; the "
                     "stages follow in the file's order, the last followed by the first"});
   fields.push_back({"[[stages]] " + std::string(kStageGreen.key), kStageGreen.meaning});
+  for (const Field<ActuatedTimes>& field : kActuatedFields)
+    fields.push_back({"[[stages]] " + std::string(field.key), field.meaning});
+  fields.push_back({"[[stages]] recall",
+                    "what calls an actuated stage every cycle: none, min (its vehicle groups) or "
+                    "ped (its pedestrian groups) (optional; none)"});
+  fields.push_back({"rest",
+                    "the number of the stage (from 1) an actuated program rests in "
+                    "without demand (optional; 1)"});
   for (const Field<TransitionTimes>& field : kTransitionFields)
     fields.push_back({"[transitions] " + std::string(field.key), field.meaning});
   fields.push_back({"[[transitions.intergreens]] from, to",

@@ -21,6 +21,8 @@ class Resolver {
   bool Intergreens(const Norm& norm, double speedLimit, StagePlan& plan);
 
  private:
+  // The figures of actuated `stage` into `resolved`, once its heads are known.
+  bool Actuated(const StageText& stage, const std::string& where, StagePlan::Stage& resolved);
   // Always false: the error at `place`.
   bool Fail(const Place& place, const std::string& what) {
     error_ = Located(text_.source, place.line, place.column, what);
@@ -47,13 +49,43 @@ std::size_t Resolver::Head(const GroupName& name, const std::string& where) {
   return junction_.HeadCount();
 }
 
+bool Resolver::Actuated(const StageText& stage, const std::string& where,
+                        StagePlan::Stage& resolved) {
+  resolved.actuated = true;
+  resolved.minGreen = *stage.minGreen;
+  resolved.maxGreen = *stage.maxGreen;
+  resolved.extension = stage.extension.value_or(kDefaultExtension);
+  resolved.recall = stage.recall;
+  const auto has = [&](junction::Stream stream) {
+    return std::any_of(resolved.heads.begin(), resolved.heads.end(),
+                       [&](std::size_t head) { return junction_.heads[head].stream == stream; });
+  };
+  if (stage.recall == Recall::min && !has(junction::Stream::vehicles))
+    return Fail(stage.recallPlace, where + ": recall = \"min\" needs a vehicle group in it");
+  if (stage.recall == Recall::ped && !has(junction::Stream::pedestrians))
+    return Fail(stage.recallPlace, where + ": recall = \"ped\" needs a pedestrian group in it");
+  const bool detected = std::any_of(
+      junction_.detectors.begin(), junction_.detectors.end(), [&](const junction::Detector& d) {
+        return std::find(resolved.heads.begin(), resolved.heads.end(), d.head) !=
+               resolved.heads.end();
+      });
+  if (stage.recall == Recall::none && !detected) {
+    return Fail(stage.place, where +
+                                 " is actuated, but none of its groups has a detector in the "
+                                 "junction " +
+                                 Quoted(junction_.id) +
+                                 ": nothing could call it; give it a recall");
+  }
+  return true;
+}
+
 bool Resolver::Stages(StagePlan& plan) {
   std::vector<bool> green(junction_.HeadCount(), false);
   for (std::size_t k = 0; k < text_.stages.size(); ++k) {
     const StageText& stage = text_.stages[k];
     const std::string where = "stage " + std::to_string(k + 1);
     StagePlan::Stage resolved;
-    resolved.green = stage.green;
+    resolved.green = stage.maxGreen.value_or(stage.green);
     for (const GroupName& name : stage.groups) {
       const std::size_t head = Head(name, where);
       if (head >= junction_.HeadCount())
@@ -70,8 +102,12 @@ bool Resolver::Stages(StagePlan& plan) {
       green[head] = true;
     }
     std::sort(resolved.heads.begin(), resolved.heads.end());
+    if (stage.Actuated() && !Actuated(stage, where, resolved))
+      return false;
+    plan.actuated = plan.actuated || resolved.actuated;
     plan.stages.push_back(std::move(resolved));
   }
+  plan.rest = text_.rest.value_or(0);
   for (std::size_t head = 0; head < junction_.HeadCount(); ++head) {
     if (!green[head])
       return Fail(text_.place, "group " + Label(head) + " is green in no stage");

@@ -20,8 +20,10 @@ enum class Input : std::uint8_t {
   standardSpeed,   // back to speed 1
   pause,           // stop or restart the simulated clock
   step,            // while paused: the next step at once
+  detector,        // a loop of the junction is occupied or its button pressed (no key)
 };
 
+// The inputs a key gives, the first of Input's values.
 inline constexpr std::size_t kInputs = 10;
 
 struct Event {
@@ -29,6 +31,9 @@ struct Event {
   // The input was held through the frame before as well. A held input acts again in every frame,
   // except pause and step, which act once per press; a held request is marked in the plan once.
   bool repeat = false;
+  // For Input::detector: which of the junction's detectors (an index into its description's), on
+  // for this frame.
+  std::uint8_t detector = 0;
 };
 
 using Events = std::span<const Event>;

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "control/ProgramActuated.h"
 #include "control/ProgramCrossing.h"
 #include "control/ProgramCrossroads.h"
 #include "control/ProgramStages.h"
@@ -123,6 +124,8 @@ const JunctionType kFile{
     []() -> std::unique_ptr<Lightsystem> { return nullptr; },
     [](const programs::SignalProgram& program) { return program.stagePlan != nullptr; },
     [](const programs::SignalProgram& program) -> std::unique_ptr<Lightsystem> {
+      if (program.stagePlan->actuated)
+        return std::make_unique<ProgramActuated>(*program.stagePlan);
       return std::make_unique<ProgramStages>(*program.stagePlan);
     },
     [](const Lightsystem& system) { return safety::ReadSignals(AsStages(system)); },
@@ -138,12 +141,21 @@ const JunctionType kFile{
     },
     [](const Lightsystem& system, std::string& key) {
       const ProgramStages& s = AsStages(system);
-      Put(key, s, 0);
+      const auto* actuated = dynamic_cast<const ProgramActuated*>(&s);
+      // An actuated controller never reads the request key's flag: its state leaves it out.
+      if (actuated != nullptr)
+        Put(key, static_cast<const Device&>(s));
+      else
+        Put(key, s, 0);
       for (std::size_t head = 0; head < s.Junction().HeadCount(); ++head) {
         if (const TrafficLight* traffic = s.TrafficHead(head))
           Put(key, *traffic);
         else
           Put(key, *s.PedestrianHead(head));
+      }
+      if (actuated != nullptr) {
+        actuated->PutState(key);
+        return;
       }
       key += static_cast<char>(s.get_step());
       key += static_cast<char>(s.get_step() >> 8);

@@ -19,8 +19,9 @@ namespace sim {
 
 // Makes a controller in place of the real one; tests put in controllers that break the rules.
 using ControllerMaker = std::unique_ptr<Lightsystem> (*)();
-// A maker per built-in junction, indexed by its kind's value; null: the real controller.
-using ControllerMakers = std::array<ControllerMaker, junction::kKinds.size()>;
+// A maker per built-in junction, indexed by its kind's value, and the last for every junction
+// read from a file; null: the real controller.
+using ControllerMakers = std::array<ControllerMaker, junction::kKinds.size() + 1>;
 
 struct JunctionType {
   junction::Kind kind = junction::Kind::crossroads;

@@ -4,15 +4,24 @@
 #include "sim/Simulation.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 
 #include "control/ProgramTimed.h"
+#include "junction/JunctionFile.h"
+#include "traffic/Detectors.h"
 
 namespace sim {
 namespace {
 
 constexpr float kSpeedStep = 0.01f;
 constexpr float kTopSpeed = 10.0f;
+// The detectors a frame can hold on, one bit each: every detector a junction file may give, and
+// the defaults of its most lanes and crosswalks.
+constexpr std::size_t kDetectorBits = 64;
+static_assert(junction::file::kMostDetectors <= kDetectorBits &&
+              2 * junction::kMaxLanes + junction::file::kMostCrosswalks <= kDetectorBits);
+
 // Broken rules reported on standard error; later ones are only counted and marked.
 constexpr long kReportedViolations = 100;
 
@@ -33,7 +42,8 @@ std::size_t IndexOf(junction::Kind kind) {
 
 char InputKey(Input input) {
   static constexpr char kKeys[kInputs] = {'R', 'O', 'A', 'B', 'S', '+', '-', '0', 'P', 'N'};
-  return kKeys[static_cast<std::size_t>(input)];
+  const auto index = static_cast<std::size_t>(input);
+  return index < kInputs ? kKeys[index] : 'D';
 }
 
 Simulation::Simulation(const Setup& setup, JunctionObserver* observer)
@@ -86,6 +96,10 @@ void Simulation::Frame(float seconds, Events events) {
 Simulation::Inputs Simulation::Gather(Events events) {
   Inputs inputs;
   for (const Event& event : events) {
+    if (event.input == Input::detector && event.detector < kDetectorBits) {
+      inputs.detectors |= std::uint64_t{1} << event.detector;
+      continue;
+    }
     const auto index = static_cast<std::size_t>(event.input);
     if (index >= kInputs)
       continue;
@@ -118,6 +132,11 @@ void Simulation::ApplyModes(const Inputs& inputs) {
   Lightsystem& system = *system_;
   const bool pedestrian = pedestrianRequest_;
   pedestrianRequest_ = false;
+  // Detectors act first: a mode the same frame changes then forgets what they called.
+  std::uint64_t detected = inputs.detectors | occupied_;
+  occupied_ = 0;
+  for (; detected != 0; detected &= detected - 1)
+    system.Detected(static_cast<std::size_t>(std::countr_zero(detected)));
   if (inputs.Has(Input::request) || pedestrian)
     system.Requestped();
   if ((inputs.Pressed(Input::request) || pedestrian) && junction::Describe(kind_).requests)
@@ -243,8 +262,7 @@ junction::Kind Simulation::NextJunction() const {
 void Simulation::Enter(junction::Kind kind) {
   kind_ = kind;
   const programs::SignalProgram* program = ProgramFor(kind);
-  const ControllerMaker maker =
-      IndexOf(kind) < setup_.makers.size() ? setup_.makers[IndexOf(kind)] : nullptr;
+  const ControllerMaker maker = setup_.makers[std::min(IndexOf(kind), setup_.makers.size() - 1)];
   system_ = MakeController(kind, program, maker);
   const bool covered = Covers(kind, program);
   // The classic timing keeps the built-in controllers' schedule as well, so that a program that
@@ -253,6 +271,8 @@ void Simulation::Enter(junction::Kind kind) {
                ? dynamic_cast<const ProgramTimed*>(system_.get())
                : nullptr;
   expected_ = covered ? TypeOf(kind).expect(*program) : safety::Expectations{};
+  detects_ = covered && program->stagePlan != nullptr && program->stagePlan->actuated &&
+             junction::IsFile(kind);
   if (program != nullptr && !covered && !toldClassic_[IndexOf(kind)]) {
     toldClassic_[IndexOf(kind)] = true;
     std::fprintf(stderr,
@@ -283,6 +303,9 @@ void Simulation::AdvanceTraffic() {
     return;
   traffic_->Advance(simtime_, Signals());
   nextRoadUser_ = traffic_->NextId();
+  // The road users drive over the loops and wait at the buttons: the detectors' events.
+  if (detects_)
+    occupied_ = traffic::OccupiedDetectors(*traffic_);
 }
 
 void Simulation::Departed(const traffic::Departure& departure) {

@@ -117,6 +117,7 @@ class Simulation : private traffic::Listener {
   struct Inputs {
     std::array<bool, kInputs> any{};
     std::array<bool, kInputs> fresh{};
+    std::uint64_t detectors = 0;  // one bit per detector on in the frame
     bool Has(Input input) const { return any[static_cast<std::size_t>(input)]; }
     bool Pressed(Input input) const { return fresh[static_cast<std::size_t>(input)]; }
   };
@@ -179,6 +180,8 @@ class Simulation : private traffic::Listener {
   std::uint64_t visits_ = 0;        // junctions entered: each visit's traffic draws anew
   std::uint64_t nextRoadUser_ = 1;  // road users are numbered through the whole run
   bool pedestrianRequest_ = false;  // a pedestrian pressed the button in this frame
+  std::uint64_t occupied_ = 0;      // the detectors the road users held on in this frame
+  bool detects_ = false;            // the running controller runs by detectors
 };
 
 }  // namespace sim

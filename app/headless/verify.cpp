@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <span>
 
@@ -20,6 +22,13 @@ constexpr float kStepFrame = 3600.0f;
 constexpr std::size_t kMostStates = 100000;
 // Violations written out per system; the rest are counted.
 constexpr std::size_t kWrittenViolations = 20;
+
+// A figure of seconds as the report writes it.
+std::string Figure(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", seconds);
+  return text;
+}
 
 // Every field that decides what the simulation does next with its junction.
 std::string StateKey(const sim::Simulation& simulation) {
@@ -46,23 +55,50 @@ sim::Setup SetupFor(junction::Kind kind, const Explored& explored) {
   return setup;
 }
 
+// Whether junction `kind` runs by its detectors under `explored`.
+bool Actuated(junction::Kind kind, const Explored& explored) {
+  const programs::SignalProgram* program = ProgramFor(kind, explored);
+  return junction::IsFile(kind) && program != nullptr && program->stagePlan != nullptr &&
+         program->stagePlan->actuated;
+}
+
+// Per head of junction `kind`, the first of its detectors (the demand input's), or none.
+std::vector<std::optional<std::uint8_t>> DemandDetectors(junction::Kind kind,
+                                                         const Explored& explored) {
+  const junction::Description& junction = junction::Describe(kind);
+  std::vector<std::optional<std::uint8_t>> first(junction.HeadCount());
+  if (!Actuated(kind, explored))
+    return first;
+  for (std::size_t d = junction.detectors.size(); d-- > 0;) {
+    if (junction.detectors[d].head < first.size())
+      first[junction.detectors[d].head] = static_cast<std::uint8_t>(d);
+  }
+  return first;
+}
+
 // A fresh simulation at the start of junction `kind`, driven frame by frame.
 class Replay {
  public:
-  Replay(junction::Kind kind, const Explored& explored) : simulation_(SetupFor(kind, explored)) {
+  Replay(junction::Kind kind, const Explored& explored,
+         const std::vector<std::optional<std::uint8_t>>& detectors)
+      : simulation_(SetupFor(kind, explored)), detectors_(detectors) {
     simulation_.SetViolationReports(false);
   }
 
-  void Frame(std::uint8_t inputs) {
+  void Frame(FrameInputs inputs) {
     static constexpr std::pair<std::uint8_t, sim::Input> kBits[] = {{kInputR, sim::Input::request},
                                                                     {kInputO, sim::Input::off},
                                                                     {kInputA, sim::Input::on},
                                                                     {kInputB, sim::Input::blink}};
-    std::array<sim::Event, 4> events{};
+    std::array<sim::Event, 4 + junction::kMaxHeads> events{};
     std::size_t count = 0;
     for (const auto& [bit, input] : kBits) {
       if ((inputs & bit) != 0)
         events[count++] = sim::Event{input, false};
+    }
+    for (std::size_t head = 0; head < detectors_.size(); ++head) {
+      if ((inputs & DemandBit(head)) != 0 && detectors_[head])
+        events[count++] = sim::Event{sim::Input::detector, false, *detectors_[head]};
     }
     simulation_.Frame((inputs & kInputStep) != 0 ? kStepFrame : 0.0f,
                       sim::Events(events.data(), count));
@@ -72,10 +108,11 @@ class Replay {
 
  private:
   sim::Simulation simulation_;
+  const std::vector<std::optional<std::uint8_t>>& detectors_;
 };
 
-// Inputs frame by frame, InputBits each.
-using Path = std::vector<std::uint8_t>;
+// Inputs frame by frame.
+using Path = std::vector<FrameInputs>;
 
 struct Node {
   std::string key;
@@ -87,7 +124,7 @@ struct Node {
 struct Edge {
   std::size_t from = 0;
   std::size_t to = 0;
-  std::uint8_t inputs = 0;
+  FrameInputs inputs = 0;
 };
 
 struct Graph {
@@ -96,7 +133,7 @@ struct Graph {
   std::vector<std::vector<std::size_t>> out;  // edge indices per node
 };
 
-Node Observe(const sim::Simulation& simulation, std::vector<std::uint8_t> path) {
+Node Observe(const sim::Simulation& simulation, Path path) {
   Node node;
   node.key = StateKey(simulation);
   node.path = std::move(path);
@@ -108,32 +145,64 @@ Node Observe(const sim::Simulation& simulation, std::vector<std::uint8_t> path) 
 }
 
 void AddViolation(SystemReport& report, std::vector<std::string>& seen, const std::string& rule,
-                  std::vector<std::uint8_t> inputs) {
+                  Path inputs) {
   if (std::find(seen.begin(), seen.end(), rule) != seen.end())
     return;
   seen.push_back(rule);
   report.violations.push_back(Violation{rule, std::move(inputs), {}});
 }
 
+// Every set of demands explored in a state whose step falls due at once, up to this many heads.
+constexpr std::size_t kMostDemandsTogether = 8;
+
+// The frames explored from a state: the key combinations, and the demands (see verify.h).
+std::vector<FrameInputs> Alphabet(bool due, const std::vector<std::size_t>& demanded) {
+  std::vector<FrameInputs> frames;
+  for (FrameInputs keys = 0; keys < kInputCombinations; ++keys)
+    frames.push_back(keys);
+  std::vector<FrameInputs> demands;
+  if (due && demanded.size() <= kMostDemandsTogether) {
+    for (std::size_t set = 1; set < (std::size_t{1} << demanded.size()); ++set) {
+      FrameInputs bits = 0;
+      for (std::size_t i = 0; i < demanded.size(); ++i)
+        bits |= (set >> i & 1u) != 0 ? DemandBit(demanded[i]) : 0;
+      demands.push_back(bits);
+    }
+  } else {
+    for (const std::size_t head : demanded)
+      demands.push_back(DemandBit(head));
+  }
+  for (const FrameInputs demand : demands) {
+    frames.push_back(demand);
+    frames.push_back(demand | kInputStep);
+  }
+  return frames;
+}
+
 // Breadth first from the start; every transition checked against the rules.
 bool BuildGraph(junction::Kind kind, const Explored& explored, Graph& graph, SystemReport& report) {
   const programs::SignalProgram* program = ProgramFor(kind, explored);
-  const safety::Expectations expected = sim::Covers(kind, program)
-                                            ? sim::TypeOf(kind).expect(*program)
-                                            : safety::Expectations{};
+  const safety::Expectations expected =
+      sim::Covers(kind, program) ? sim::TypeOf(kind).expect(*program) : safety::Expectations{};
   std::map<std::string, std::size_t> index;
   std::vector<std::string> seen;
+  const std::vector<std::optional<std::uint8_t>> detectors = DemandDetectors(kind, explored);
+  std::vector<std::size_t> demanded;
+  for (std::size_t head = 0; head < detectors.size(); ++head) {
+    if (detectors[head])
+      demanded.push_back(head);
+  }
   {
-    Replay start(kind, explored);
+    Replay start(kind, explored, detectors);
     graph.nodes.push_back(Observe(start.Simulation(), {}));
     index[graph.nodes.back().key] = 0;
   }
   for (std::size_t n = 0; n < graph.nodes.size(); ++n) {
-    for (unsigned inputs = 0; inputs < kInputCombinations; ++inputs) {
-      std::vector<std::uint8_t> path = graph.nodes[n].path;
-      path.push_back(static_cast<std::uint8_t>(inputs));
-      Replay replay(kind, explored);
-      for (const std::uint8_t frame : path)
+    for (const FrameInputs inputs : Alphabet(graph.nodes[n].key[0] == 'D', demanded)) {
+      Path path = graph.nodes[n].path;
+      path.push_back(inputs);
+      Replay replay(kind, explored, detectors);
+      for (const FrameInputs frame : path)
         replay.Frame(frame);
       Node next = Observe(replay.Simulation(), path);
       const std::string broken = safety::CheckTransition(graph.nodes[n].view, next.view, expected);
@@ -145,7 +214,7 @@ bool BuildGraph(junction::Kind kind, const Explored& explored, Graph& graph, Sys
           return false;
         graph.nodes.push_back(std::move(next));
       }
-      graph.edges.push_back(Edge{n, it->second, static_cast<std::uint8_t>(inputs)});
+      graph.edges.push_back(Edge{n, it->second, inputs});
     }
   }
   graph.out.assign(graph.nodes.size(), {});
@@ -162,7 +231,7 @@ struct Obligation {
     std::size_t to = 0;  // a node, or kExit
     int steps = 0;
     double seconds = 0.0;
-    std::uint8_t inputs = 0;
+    FrameInputs inputs = 0;
   };
   std::vector<Arc> arcs;
   static constexpr std::size_t kExit = static_cast<std::size_t>(-1);
@@ -284,11 +353,13 @@ Obligation HeadObligation(const Graph& graph, std::size_t head, std::vector<Path
   return g;
 }
 
-// The crossing's obligation "a request is served": states paired with whether a request waits for
-// the pedestrians' green. A request counts when made while the system is on and the pedestrians do
-// not see green; switching off (or blinking) forgets it, as a restart of the crossing.
-Obligation RequestObligation(const Graph& graph, std::vector<Path>& pathOf) {
-  constexpr std::size_t kPedestrians = 1;
+// The obligation "a request for head `head` is served": states paired with whether a request
+// (an input of `bit`) waits for the head's green. A request counts when made while the system is
+// on and the head does not show green; switching off (or blinking) forgets it, as a restart.
+// The crossing's request key asks for its pedestrians' green, a demand for a head for its own.
+Obligation RequestObligation(const Graph& graph, std::size_t head, FrameInputs bit,
+                             std::vector<Path>& pathOf) {
+  const std::size_t kPedestrians = head;
   const std::size_t n = graph.nodes.size();
   // Product nodes v * 2 + waiting, reachable from the start without a request waiting.
   std::vector<bool> reached(2 * n, false);
@@ -298,8 +369,7 @@ Obligation RequestObligation(const Graph& graph, std::vector<Path>& pathOf) {
   const auto waitingAfter = [&](const Edge& e, bool waiting) {
     const Node& to = graph.nodes[e.to];
     const bool served = Green(to.view, kPedestrians);
-    const bool request =
-        (e.inputs & kInputR) != 0 && !Green(graph.nodes[e.from].view, kPedestrians);
+    const bool request = (e.inputs & bit) != 0 && !Green(graph.nodes[e.from].view, kPedestrians);
     return On(to.view) && !served && (waiting || request);
   };
   for (std::size_t q = 0; q < queue.size(); ++q) {
@@ -345,11 +415,10 @@ Obligation RequestObligation(const Graph& graph, std::vector<Path>& pathOf) {
 }
 
 // The inputs of a cycle that starts with `arc` and comes back to where it began, within `g`.
-std::vector<std::uint8_t> CycleThrough(const Obligation& g, std::size_t arc,
-                                       const std::vector<std::size_t>& fromOf) {
+Path CycleThrough(const Obligation& g, std::size_t arc, const std::vector<std::size_t>& fromOf) {
   const std::size_t start = fromOf[arc];
   const std::size_t target = g.arcs[arc].to;
-  std::vector<std::uint8_t> cycle = {g.arcs[arc].inputs};
+  Path cycle = {g.arcs[arc].inputs};
   if (target == start)
     return cycle;
   // Breadth first from the arc's end back to its start; both lie in one component.
@@ -364,7 +433,7 @@ std::vector<std::uint8_t> CycleThrough(const Obligation& g, std::size_t arc,
       queue.push_back(w);
     }
   }
-  std::vector<std::uint8_t> back;
+  Path back;
   for (std::size_t v = start; v != target && via[v] != Obligation::kExit; v = fromOf[via[v]])
     back.push_back(g.arcs[via[v]].inputs);
   cycle.insert(cycle.end(), back.rbegin(), back.rend());
@@ -391,11 +460,139 @@ void CheckBound(const Obligation& g, const std::vector<Path>& pathOf, const std:
   report.violations.push_back(violation);
 }
 
-void CheckLiveness(junction::Kind kind, const Graph& graph, SystemReport& report) {
+// The obligation "head `head`'s green ends" from where, while it shows green, a demand was made
+// for a head outside `stage`, the head's only stage; it ends when the head shows other than green.
+Obligation GreenEndObligation(const Graph& graph, std::size_t head,
+                              const std::vector<std::size_t>& stage, std::vector<Path>& pathOf) {
+  const std::size_t n = graph.nodes.size();
+  const auto outside = [&](FrameInputs inputs, const safety::SignalView& view) {
+    for (std::size_t other = 0; other < junction::kMaxHeads; ++other) {
+      if ((inputs & DemandBit(other)) != 0 && !Green(view, other) &&
+          std::find(stage.begin(), stage.end(), other) == stage.end()) {
+        return true;
+      }
+    }
+    return false;
+  };
+  const auto owedAfter = [&](const Edge& e, bool owed) {
+    const Node& to = graph.nodes[e.to];
+    return On(to.view) && Green(to.view, head) &&
+           (owed || outside(e.inputs, graph.nodes[e.from].view));
+  };
+  std::vector<bool> reached(2 * n, false);
+  std::vector<Path> paths(2 * n);
+  std::vector<std::size_t> queue = {0};
+  reached[0] = true;
+  for (std::size_t q = 0; q < queue.size(); ++q) {
+    const std::size_t p = queue[q];
+    for (const std::size_t e : graph.out[p / 2]) {
+      const std::size_t next = graph.edges[e].to * 2 + (owedAfter(graph.edges[e], p % 2) ? 1 : 0);
+      if (!reached[next]) {
+        reached[next] = true;
+        paths[next] = paths[p];
+        paths[next].push_back(graph.edges[e].inputs);
+        queue.push_back(next);
+      }
+    }
+  }
+  Obligation g;
+  std::vector<std::size_t> local(2 * n, Obligation::kExit);
+  for (std::size_t p = 1; p < 2 * n; p += 2) {
+    if (!reached[p])
+      continue;
+    local[p] = g.next.size();
+    pathOf.push_back(paths[p]);
+    g.next.emplace_back();
+  }
+  for (std::size_t p = 1; p < 2 * n; p += 2) {
+    if (local[p] == Obligation::kExit)
+      continue;
+    for (const std::size_t e : graph.out[p / 2]) {
+      const Edge& edge = graph.edges[e];
+      if ((edge.inputs & kInputO) != 0)
+        continue;
+      const bool owed = owedAfter(edge, true);
+      const std::size_t next = edge.to * 2 + 1;
+      if (owed && local[next] == Obligation::kExit)
+        continue;
+      const bool step = (edge.inputs & kInputStep) != 0;
+      g.next[local[p]].push_back(g.arcs.size());
+      g.arcs.push_back(Obligation::Arc{owed ? local[next] : Obligation::kExit, step ? 1 : 0,
+                                       step ? graph.nodes[edge.from].delay : 0.0, edge.inputs});
+    }
+  }
+  return g;
+}
+
+// The longest a green of `head` may last once another stage is called: the maximum green of its
+// only stage, and for a pedestrian head the red-amber before it, when its green starts already.
+double LongestGreen(const programs::StagePlan& plan, std::size_t stage, std::size_t head) {
+  const programs::StagePlan::Stage& s = plan.stages[stage];
+  const programs::Millis green = s.actuated ? s.maxGreen : s.green;
+  const bool traffic = plan.junction->IsTraffic(head);
+  return programs::Seconds(green + (traffic ? programs::Millis{0} : plan.redAmber));
+}
+
+// For a junction run by its detectors: every demand served, and every green of a head in a single
+// stage ended by its maximum once another head is called.
+void CheckActuated(junction::Kind kind, const Explored& explored, const Graph& graph,
+                   SystemReport& report) {
+  const junction::Description& junction = junction::Describe(kind);
+  const programs::StagePlan& plan = *ProgramFor(kind, explored)->stagePlan;
+  const std::vector<std::optional<std::uint8_t>> detectors = DemandDetectors(kind, explored);
+  for (std::size_t head = 0; head < junction.HeadCount(); ++head) {
+    const std::string label = junction.heads[head].label;
+    std::vector<Path> pathOf;
+    if (detectors[head]) {
+      const Obligation g = RequestObligation(graph, head, DemandBit(head), pathOf);
+      CheckBound(g, pathOf, "a call of " + label + " is served (" + label + " green)", report);
+    } else {
+      const Obligation g = HeadObligation(graph, head, pathOf);
+      CheckBound(g, pathOf, label + " green", report);
+    }
+  }
+  for (std::size_t head = 0; head < junction.HeadCount(); ++head) {
+    std::vector<std::size_t> stages;
+    for (std::size_t k = 0; k < plan.stages.size(); ++k) {
+      const std::vector<std::size_t>& heads = plan.stages[k].heads;
+      if (std::find(heads.begin(), heads.end(), head) != heads.end())
+        stages.push_back(k);
+    }
+    if (stages.size() != 1)
+      continue;
+    std::vector<Path> pathOf;
+    const Obligation g = GreenEndObligation(graph, head, plan.stages[stages[0]].heads, pathOf);
+    const std::string label = junction.heads[head].label;
+    const std::string what = label + " green ends once another group is called";
+    const std::size_t before = report.violations.size();
+    CheckBound(g, pathOf, what, report);
+    const Bound& bound = report.bounds.back();
+    const double longest = LongestGreen(plan, stages[0], head);
+    if (report.violations.size() == before && bound.seconds > longest + 1e-9) {
+      std::size_t worst = 0;
+      for (std::size_t v = 0; v < pathOf.size(); ++v) {
+        if (pathOf[v].size() < pathOf[worst].size())
+          worst = v;
+      }
+      report.violations.push_back(Violation{what + ": after up to " + Figure(bound.seconds) +
+                                                " s, longer than its maximum green (" +
+                                                Figure(longest) + " s)",
+                                            pathOf.empty() ? Path{} : pathOf[worst],
+                                            {}});
+    }
+  }
+}
+
+void CheckLiveness(junction::Kind kind, const Explored& explored, const Graph& graph,
+                   SystemReport& report) {
   if (kind == junction::Kind::crossing) {
     std::vector<Path> pathOf;
-    const Obligation g = RequestObligation(graph, pathOf);
+    const Obligation g = RequestObligation(graph, 1, kInputR, pathOf);
     CheckBound(g, pathOf, "a request is served (Pedestrians green)", report);
+    return;
+  }
+  if (Actuated(kind, explored)) {
+    CheckActuated(kind, explored, graph, report);
     return;
   }
   const junction::Description& junction = junction::Describe(kind);
@@ -406,12 +603,12 @@ void CheckLiveness(junction::Kind kind, const Graph& graph, SystemReport& report
   }
 }
 
-std::string Sequence(const std::vector<std::uint8_t>& inputs) {
+std::string Sequence(const Path& inputs, const junction::Description& junction) {
   std::string out;
-  for (const std::uint8_t frame : inputs) {
+  for (const FrameInputs frame : inputs) {
     if (!out.empty())
       out += ' ';
-    out += InputName(frame);
+    out += InputName(frame, &junction);
   }
   return out;
 }
@@ -429,9 +626,10 @@ void Write(std::ostream& out, const SystemReport& report) {
   }
   for (std::size_t i = 0; i < report.violations.size() && i < kWrittenViolations; ++i) {
     const Violation& v = report.violations[i];
-    out << "  VIOLATION: " << v.rule << "\n    keys from the start: " << Sequence(v.inputs) << "\n";
+    out << "  VIOLATION: " << v.rule
+        << "\n    keys from the start: " << Sequence(v.inputs, junction) << "\n";
     if (!v.cycle.empty())
-      out << "    then again and again: " << Sequence(v.cycle) << "\n";
+      out << "    then again and again: " << Sequence(v.cycle, junction) << "\n";
   }
   if (report.violations.size() > kWrittenViolations)
     out << "  and " << report.violations.size() - kWrittenViolations << " more violations\n";
@@ -439,17 +637,27 @@ void Write(std::ostream& out, const SystemReport& report) {
 
 }  // namespace
 
-std::string InputName(std::uint8_t inputs) {
+std::string InputName(FrameInputs inputs, const junction::Description* junction) {
   static constexpr std::pair<std::uint8_t, const char*> kNames[] = {
-      {kInputR, "R"}, {kInputO, "O"}, {kInputA, "A"}, {kInputB, "B"}, {kInputStep, "step"}};
+      {kInputR, "R"}, {kInputO, "O"}, {kInputA, "A"}, {kInputB, "B"}};
   std::string name;
-  for (const auto& [bit, text] : kNames) {
-    if ((inputs & bit) == 0)
-      continue;
+  const auto add = [&name](const std::string& text) {
     if (!name.empty())
       name += '+';
     name += text;
+  };
+  for (const auto& [bit, text] : kNames) {
+    if ((inputs & bit) != 0)
+      add(text);
   }
+  for (std::size_t head = 0; head < junction::kMaxHeads; ++head) {
+    if ((inputs & DemandBit(head)) == 0)
+      continue;
+    const bool named = junction != nullptr && head < junction->HeadCount();
+    add("D:" + (named ? std::string(junction->heads[head].id) : std::to_string(head)));
+  }
+  if ((inputs & kInputStep) != 0)
+    add("step");
   return name.empty() ? "-" : name;
 }
 
@@ -470,7 +678,7 @@ SystemReport Explore(junction::Kind kind, const Explored& explored) {
   report.distinct =
       static_cast<std::size_t>(std::unique(pairs.begin(), pairs.end()) - pairs.begin());
   if (graph.out.size() == graph.nodes.size())
-    CheckLiveness(kind, graph, report);
+    CheckLiveness(kind, explored, graph, report);
   return report;
 }
 
@@ -492,7 +700,6 @@ void WriteSubject(std::ostream& out, const programs::SignalProgram* program,
   out << ", held against norm " << norm->id << " (" << norm->title << ") at " << timing.speedLimit
       << " km/h\n";
 }
-
 
 }  // namespace
 

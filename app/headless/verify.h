@@ -14,6 +14,19 @@
 //
 // With a signal program, the check explores the junctions the program covers, and holds the
 // timing of each against a norm: the one given, or else the one the program claims.
+//
+// A junction run by its detectors (a program with actuated stages) has one more input per head
+// that has a detector: a demand, as though one of its detectors were on in that frame. Every
+// detector of a head acts alike on the controller (a call, and for a loop of a stage in green an
+// extension; a head's detectors are all loops or all buttons), so one per head is exact. A frame's
+// demands act first, each alone and in any order alike, and are forgotten by a mode the frame
+// changes; a frame of several demands is therefore the same as frames of one demand each, taking
+// no time, with the frame's other inputs and step on the last. So each state is explored under the
+// 32 combinations of the keys and under one demand alone with or without a step; a state whose
+// step falls due at once (where even a frame that takes no time steps) under every set of demands
+// as well, up to 8 heads. Liveness then asks that a demand for a head is served (its green) within
+// a bound, and that a green whose stage is the only one with the head ends within its maximum
+// green once another head is called.
 #pragma once
 
 #include <cstdint>
@@ -42,11 +55,20 @@ enum InputBit : std::uint8_t {
 };
 inline constexpr unsigned kInputCombinations = 32;
 
+// A frame's inputs: InputBits in the low byte, and on a junction run by its detectors a demand
+// for head h (one of its detectors on in that frame) at bit kDemandShift + h.
+using FrameInputs = std::uint32_t;
+inline constexpr unsigned kDemandShift = 8;
+static_assert(kDemandShift + junction::kMaxHeads <= 32, "a demand bit per head");
+constexpr FrameInputs DemandBit(std::size_t head) {
+  return FrameInputs{1} << (kDemandShift + head);
+}
+
 // A broken rule and the shortest input sequence from the start that breaks it.
 struct Violation {
   std::string rule;
-  std::vector<std::uint8_t> inputs;  // InputBits per frame
-  std::vector<std::uint8_t> cycle;   // for a liveness rule: inputs repeated without end
+  std::vector<FrameInputs> inputs;  // per frame
+  std::vector<FrameInputs> cycle;   // for a liveness rule: inputs repeated without end
 };
 
 // A liveness bound: within how many steps of the clock (and at most how many simulated seconds)
@@ -81,8 +103,9 @@ struct Explored {
 // Explores the junction of `kind`.
 SystemReport Explore(junction::Kind kind, const Explored& explored = {});
 
-// A frame's inputs as the report writes them, e.g. "R+step"; "-" for a frame without any.
-std::string InputName(std::uint8_t inputs);
+// A frame's inputs as the report writes them, e.g. "R+step", a demand by its head's id on
+// `junction` ("D:side+step") or else by its index; "-" for a frame without any.
+std::string InputName(FrameInputs inputs, const junction::Description* junction = nullptr);
 
 // Explores the systems (those the program covers, or both) and writes the report to `out`; checks
 // the timing (the program's, or the classic one) against `norm`, or the program's own norm when

@@ -3,6 +3,7 @@
 // drops requests are caught, each with the shortest key sequence that shows it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -13,7 +14,11 @@
 #include <vector>
 
 #include "app/headless/verify.h"
+#include "control/ProgramActuated.h"
 #include "control/System1T1P.h"
+#include "junction/Registry.h"
+#include "programs/JunctionFile.h"
+#include "programs/Stages.h"
 #include "tests/headless/run_program.h"
 #include "tests/support/broken_crossroads.h"
 #include "tests/support/presets.h"
@@ -37,9 +42,9 @@ std::unique_ptr<Lightsystem> MakeDroppedRequests() {
   return std::make_unique<DroppedRequests>();
 }
 
-std::vector<std::string> Names(const std::vector<std::uint8_t>& inputs) {
+std::vector<std::string> Names(const std::vector<headless::FrameInputs>& inputs) {
   std::vector<std::string> names;
-  for (const std::uint8_t frame : inputs)
+  for (const headless::FrameInputs frame : inputs)
     names.push_back(headless::InputName(frame));
   return names;
 }
@@ -93,11 +98,11 @@ TEST(Verify, ARequestThatIsNeverServedIsFoundWithARunThatRepeatsForever) {
   const headless::Violation& v = report.violations.front();
   EXPECT_NE(v.rule.find("a request is served (Pedestrians green): never"), std::string::npos);
   bool request = false;
-  for (const std::uint8_t frame : v.inputs)
+  for (const headless::FrameInputs frame : v.inputs)
     request = request || (frame & headless::kInputR) != 0;
   EXPECT_TRUE(request) << "the run makes a request";
   bool steps = false;
-  for (const std::uint8_t frame : v.cycle)
+  for (const headless::FrameInputs frame : v.cycle)
     steps = steps || (frame & headless::kInputStep) != 0;
   EXPECT_TRUE(steps) << "the run goes on stepping";
 }
@@ -196,6 +201,129 @@ TEST(Verify, OnlyTheJunctionsAProgramCoversAreExplored) {
   EXPECT_EQ(out.str().find("crossroads"), std::string::npos) << out.str();
 }
 
+// The shipped crossroads file (its default detectors: loops in every lane, a button at every
+// crosswalk) registered once, with the actuated German preset resolved against it.
+struct ActuatedCrossroads {
+  junction::Kind kind = junction::Kind::file;
+  programs::SignalProgram program;
+
+  static const ActuatedCrossroads& Get() {
+    static const ActuatedCrossroads made = [] {
+      ActuatedCrossroads m;
+      std::string error;
+      const auto file =
+          programs::ReadJunction(std::string(KZ_SOURCE_ROOT) + "/junctions/crossroads.toml", error);
+      EXPECT_TRUE(file) << error;
+      m.kind = *junction::Register(junction::FileJunction::Build(*file));
+      m.program = shipped::Read("crossroads-de-50-actuated");
+      EXPECT_TRUE(programs::ResolveStages(m.program, junction::Describe(m.kind), error)) << error;
+      return m;
+    }();
+    return made;
+  }
+
+  headless::Explored Explored(sim::ControllerMaker maker = nullptr) const {
+    headless::Explored explored;
+    explored.makers.back() = maker;
+    explored.junctions = {kind};
+    explored.filePrograms = {{kind, &program}};
+    return explored;
+  }
+};
+
+// Never goes on to north-south: a call there waits for ever.
+class SkipsNorthSouth : public ProgramActuated {
+ public:
+  using ProgramActuated::ProgramActuated;
+
+ protected:
+  std::size_t NextStage(std::size_t from) const override {
+    const std::size_t next = ProgramActuated::NextStage(from);
+    if (next != 1)
+      return next;
+    return from == Plan().rest ? kNone : Plan().rest;
+  }
+};
+
+// Never ends a green at its maximum: cars that keep coming hold it for ever.
+class NeverMaxesOut : public ProgramActuated {
+ public:
+  using ProgramActuated::ProgramActuated;
+
+ protected:
+  End Ending(std::size_t next) const override {
+    const End end = ProgramActuated::Ending(next);
+    return end == End::maxOut ? End::none : end;
+  }
+};
+
+template <typename Faulty>
+std::unique_ptr<Lightsystem> MakeFaulty() {
+  return std::make_unique<Faulty>(*ActuatedCrossroads::Get().program.stagePlan);
+}
+
+bool HasDemand(const std::vector<headless::FrameInputs>& frames, std::size_t head) {
+  return std::any_of(frames.begin(), frames.end(), [head](headless::FrameInputs frame) {
+    return (frame & headless::DemandBit(head)) != 0;
+  });
+}
+
+// Every detector pattern: the actuated program keeps every rule, serves every call within a
+// bound and ends each green by its maximum once another group is called.
+TEST(Verify, AnActuatedProgramServesEveryCallWithinItsBounds) {
+  const ActuatedCrossroads& crossroads = ActuatedCrossroads::Get();
+  const SystemReport report = Explore(crossroads.kind, crossroads.Explored());
+  EXPECT_TRUE(report.violations.empty()) << report.violations.front().rule;
+  const Bound* served = Find(report, "a call of Cars N-S is served (Cars N-S green)");
+  ASSERT_NE(served, nullptr);
+  EXPECT_TRUE(served->bounded);
+  // The worst call comes just after north-south's green ended: its amber, east-west's red-amber
+  // and maximum green, the amber, and the wait for the intergreens and the red-amber.
+  EXPECT_GT(served->seconds, 3.0 + 1.0 + 20.0);
+  const Bound* ends = Find(report, "Cars E-W green ends once another group is called");
+  ASSERT_NE(ends, nullptr);
+  EXPECT_TRUE(ends->bounded);
+  EXPECT_EQ(ends->seconds, 20.0);
+}
+
+// Planted faults: a stage skipped for ever and a maximum green that never ends a stage, each
+// found with a run from the start that repeats without end, exit status 3.
+TEST(Verify, AnActuatedProgramThatStarvesAGroupOrOverrunsItsMaximumIsCaught) {
+  const ActuatedCrossroads& crossroads = ActuatedCrossroads::Get();
+  const junction::Description& junction = junction::Describe(crossroads.kind);
+  const std::size_t ns = junction.HeadIndex("cars_ns");
+  const std::size_t ew = junction.HeadIndex("cars_ew");
+  struct Case {
+    sim::ControllerMaker maker;
+    const char* rule;
+    std::size_t called;  // the head whose demand the run makes
+    std::size_t held;    // the head whose demand the repeated part makes, or none
+  };
+  const Case cases[] = {
+      {MakeFaulty<SkipsNorthSouth>, "a call of Cars N-S is served (Cars N-S green): never", ns,
+       junction::kMaxHeads},
+      {MakeFaulty<NeverMaxesOut>, "Cars E-W green ends once another group is called: never", ns,
+       ew},
+  };
+  for (const Case& c : cases) {
+    const SystemReport report = Explore(crossroads.kind, crossroads.Explored(c.maker));
+    const auto found = std::find_if(
+        report.violations.begin(), report.violations.end(),
+        [&](const headless::Violation& v) { return v.rule.find(c.rule) != std::string::npos; });
+    ASSERT_NE(found, report.violations.end()) << c.rule;
+    EXPECT_TRUE(HasDemand(found->inputs, c.called)) << c.rule;
+    ASSERT_FALSE(found->cycle.empty());
+    if (c.held < junction::kMaxHeads) {
+      EXPECT_TRUE(HasDemand(found->cycle, c.held)) << c.rule;
+    }
+
+    std::ostringstream out;
+    EXPECT_EQ(headless::RunVerify(out, crossroads.Explored(c.maker)), 3);
+    EXPECT_NE(out.str().find(std::string("VIOLATION: ") + c.rule), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("D:cars_ns"), std::string::npos) << out.str();
+  }
+}
+
 // The program started with a signal program or a norm: what it says on standard error and its
 // exit status; a program it cannot read stops it before anything runs.
 TEST(Verify, ProgramAndNormOnTheCommandLine) {
@@ -219,9 +347,10 @@ TEST(Verify, ProgramAndNormOnTheCommandLine) {
       {"--verify --program classic --norm us", 3, ""},
       {"--verify --program nosuch", 2,
        "kreuzvia: no preset \"nosuch\" in " KZ_SOURCE_ROOT
-       "/presets: the presets are classic, crossing-de-50, crossing-uk, crossing-us-50, de-50, "
-       "skewed-de-50, skewed-uk, skewed-us-50, t-junction-de-50, t-junction-uk, t-junction-us-50, "
-       "uk and us-50\n"},
+       "/presets: the presets are classic, crossing-de-50, crossing-uk, crossing-us-50, "
+       "crossroads-de-50-actuated, crossroads-us-50-actuated, de-50, skewed-de-50, skewed-uk, "
+       "skewed-us-50, t-junction-de-50, t-junction-de-50-actuated, t-junction-uk, "
+       "t-junction-us-50, t-junction-us-50-actuated, uk and us-50\n"},
       {"--verify --program presets/nosuch.toml", 2,
        "kreuzvia: presets/nosuch.toml: cannot open: No such file or directory\n"},
       {"--headless --trace " + trace + " --program " + broken, 2,

@@ -284,3 +284,41 @@ TEST(FileJunction, APathOfSeveralLegsIsWalkedLegByLeg) {
 }
 
 }  // namespace
+
+// A file without detectors gets a loop upstream and one at the line per lane in and a button per
+// crosswalk, each calling its lane's or crosswalk's group; a file that gives detectors gets only
+// those, at their places.
+TEST(FileJunction, DetectorsAreTheFilesOrElseTheDefaults) {
+  const auto crossroads = Shipped("crossroads");
+  const auto t = Shipped("t-junction");
+  ASSERT_TRUE(crossroads && t);
+  const Description& c = crossroads->Describe();
+  ASSERT_EQ(c.detectors.size(), 2 * c.lanes.size() + c.crosswalks.size());
+  for (std::size_t l = 0; l < c.lanes.size(); ++l) {
+    const junction::Detector& far = c.detectors[2 * l];
+    const junction::Detector& line = c.detectors[2 * l + 1];
+    EXPECT_EQ(std::string(far.id), std::string(c.lanes[l].id) + "_far");
+    EXPECT_EQ(far.kind, junction::DetectorKind::loop);
+    EXPECT_EQ(far.distance, junction::kDefaultExtensionLoop);
+    EXPECT_EQ(line.distance, 0.0);
+    EXPECT_EQ(far.place, l);
+    EXPECT_EQ(far.head, c.lanes[l].head);
+    EXPECT_EQ(line.head, c.lanes[l].head);
+  }
+  const junction::Detector& button = c.detectors.back();
+  EXPECT_STREQ(button.id, "south_button");
+  EXPECT_EQ(button.kind, junction::DetectorKind::button);
+  EXPECT_EQ(button.head, c.HeadIndex("pedestrians_ew"));
+  // The crossroads file still has no request button of the crossing's kind.
+  EXPECT_FALSE(c.requests);
+
+  const Description& d = t->Describe();
+  ASSERT_EQ(d.detectors.size(), 6u);
+  EXPECT_STREQ(d.detectors[0].id, "side_far");
+  EXPECT_EQ(d.detectors[0].distance, 30.0);
+  EXPECT_EQ(d.detectors[0].head, d.HeadIndex("side"));
+  EXPECT_EQ(d.detectors[1].head, d.HeadIndex("left_e"));
+  EXPECT_EQ(d.detectors[2].head, d.HeadIndex("ped_south"));
+  EXPECT_EQ(d.detectors[5].kind, junction::DetectorKind::button);
+  EXPECT_EQ(d.detectors[5].head, d.HeadIndex("ped_west"));
+}

@@ -100,7 +100,7 @@ TEST(JunctionFile, ReadsTheTJunctionIntoItsData) {
   EXPECT_EQ(described.conditional[0].second, 4u);
   EXPECT_EQ(described.conditional[0].yielding, 0u);
 
-  ASSERT_EQ(described.detectors.size(), 3u);
+  ASSERT_EQ(described.detectors.size(), 6u);
   EXPECT_EQ(described.detectors[0].kind, junction::file::DetectorKind::loop);
   EXPECT_EQ(described.detectors[0].place, 3u);
   EXPECT_EQ(described.detectors[0].distance, 30.0);

@@ -155,8 +155,8 @@ TEST(ProgramFile, EveryBrokenRuleIsOneLineWithItsPlace) {
        "p.toml:9:9: Error while parsing key-value pair: cannot redefine existing integer 'amber'"},
       // Keys the format does not know.
       {"speed_limit = 50", "speed_limit = 50\nspeed = 50",
-       "p.toml:4:1: unknown key \"speed\": the keys are name, norm, speed_limit, [crossing], "
-       "[crossroads], [[stages]] and [transitions]"},
+       "p.toml:4:1: unknown key \"speed\": the keys are name, norm, speed_limit, rest, "
+       "[crossing], [crossroads], [[stages]] and [transitions]"},
       {"request_check = 1", "request_chek = 1",
        "p.toml:7:1: unknown key \"request_chek\" in [crossing.cars]: its keys are min_green, "
        "request_check, amber, red_amber and all_red"},
@@ -213,7 +213,24 @@ TEST(ProgramFile, EveryBrokenRuleIsOneLineWithItsPlace) {
        "p.toml:32:9: green = 0 in [[stages]] 1: this phase must last longer than 0 s"},
       {"green = 5.5\n", "", "p.toml:33:1: [[stages]] 2 has no green"},
       {"green = 5\n", "green = 5\ngreen_time = 5\n",
-       "p.toml:33:1: unknown key \"green_time\" in [[stages]] 1: its keys are groups and green"},
+       "p.toml:33:1: unknown key \"green_time\" in [[stages]] 1: its keys are groups, green, "
+       "min_green, max_green, extension and recall"},
+      // Actuated stages.
+      {"green = 5\n", "max_green = 20\n",
+       "p.toml:30:1: [[stages]] 1 has max_green but no min_green"},
+      {"green = 5\n", "green = 5\nmax_green = 20\n",
+       "p.toml:32:9: [[stages]] 1 has max_green: an actuated stage has no green, a fixed one no "
+       "max_green"},
+      {"green = 5\n", "min_green = 25\nmax_green = 20\n",
+       "p.toml:32:13: min_green = 25 in [[stages]] 1: longer than its max_green (20 s)"},
+      {"green = 5\n", "min_green = 5\nmax_green = 20\nextension = 0\n",
+       "p.toml:34:13: extension = 0 in [[stages]] 1: this phase must last longer than 0 s"},
+      {"green = 5\n", "green = 5\nrecall = \"min\"\n",
+       "p.toml:33:10: recall in [[stages]] 1 is for an actuated stage, which has a max_green"},
+      {"green = 5\n", "min_green = 5\nmax_green = 20\nrecall = \"max\"\n",
+       "p.toml:34:10: recall in [[stages]] 1 must be one of \"none\", \"min\" and \"ped\""},
+      {"speed_limit = 50", "rest = 1\nspeed_limit = 50",
+       "p.toml:3:8: rest is for a program with an actuated stage (one with max_green)"},
       {"groups = [\"cars_ns\", \"pedestrians_ns\"]", "groups = []",
        "p.toml:34:10: groups in [[stages]] 2 must be a list of 1 to 24 group ids"},
       {"groups = [\"cars_ns\", ", "groups = [5, ",
@@ -330,6 +347,53 @@ TEST(ProgramFile, EachLimitHoldsAtItsEdge) {
   EXPECT_EQ(Parse(Changed("speed_limit = 50", "speed_limit = 10"), error)->speedLimit, 10.0);
   EXPECT_EQ(Parse(Changed("speed_limit = 50", "speed_limit = 130"), error)->speedLimit, 130.0);
   EXPECT_EQ(Parse(Named(std::string(64, 'n')), error)->name, std::string(64, 'n'));
+}
+
+// An actuated stage keeps its figures, the unit extension 3 s where it gives none; a fixed stage
+// beside it keeps its green; rest names a stage by its number.
+TEST(ProgramFile, ActuatedStagesAndTheRestStage) {
+  const std::string text = R"(norm = "us"
+speed_limit = 50
+rest = 2
+[[stages]]
+groups = ["cars_ew"]
+min_green = 5
+max_green = 30.5
+recall = "min"
+[[stages]]
+groups = ["cars_ns"]
+min_green = 4
+max_green = 20
+extension = 2.5
+[[stages]]
+groups = ["pedestrians_ns"]
+green = 7
+)";
+  std::string error;
+  const std::optional<SignalProgram> program = Parse(text, error);
+  ASSERT_TRUE(program) << error;
+  const programs::StageProgram& stages = *program->stages;
+  ASSERT_EQ(stages.stages.size(), 3u);
+  EXPECT_EQ(stages.rest, 1u);
+  EXPECT_EQ(stages.stages[0].minGreen, 5s);
+  EXPECT_EQ(stages.stages[0].maxGreen, 30500ms);
+  EXPECT_EQ(stages.stages[0].extension, programs::kDefaultExtension);
+  EXPECT_EQ(stages.stages[0].recall, programs::Recall::min);
+  EXPECT_EQ(stages.stages[1].extension, 2500ms);
+  EXPECT_EQ(stages.stages[1].recall, programs::Recall::none);
+  EXPECT_FALSE(stages.stages[2].Actuated());
+  EXPECT_EQ(stages.stages[2].green, 7s);
+
+  for (const auto& [rest, message] :
+       {std::pair{"rest = 4", "p.toml:3:8: rest must be the number of one of the 3 stages, from 1"},
+        std::pair{"rest = 0", "p.toml:3:8: rest must be the number of one of the 3 stages, from 1"},
+        std::pair{"rest = \"1\"",
+                  "p.toml:3:8: rest must be the number of one of the 3 stages, from 1"}}) {
+    std::string changed = text;
+    changed.replace(changed.find("rest = 2"), 8, rest);
+    EXPECT_FALSE(Parse(changed, error));
+    EXPECT_EQ(error, message);
+  }
 }
 
 TEST(ProgramFile, AFileNeedsASectionAndASectionMustBeATable) {

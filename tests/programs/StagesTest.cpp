@@ -62,6 +62,12 @@ std::string Resolved(const std::string& from, const std::string& to,
   return error;
 }
 
+// `text` with the first `from` replaced by `to`.
+std::string Changed(std::string text, const std::string& from, const std::string& to) {
+  text.replace(text.find(from), from.size(), to);
+  return text;
+}
+
 std::vector<std::string> NormFailures(const SignalProgram& program, const char* norm) {
   return programs::CheckCycle(programs::StageCycle(*program.stagePlan), *programs::FindNorm(norm),
                               program.speedLimit)
@@ -104,6 +110,58 @@ TEST(Stages, EachGroupIsFoundOrRefusedWithItsPlace) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(Resolved(c.from, c.to, crossroads), c.error) << c.to;
+}
+
+// An actuated stage is resolved with its figures, its green in the cycle its maximum; one that
+// nothing could call, or a recall for a stream the stage does not have, is refused at its place.
+TEST(Stages, AnActuatedStageIsCalledByADetectorOrARecall) {
+  std::string error;
+  const auto file =
+      programs::ReadJunction(std::string(KZ_SOURCE_ROOT) + "/junctions/crossroads.toml", error);
+  ASSERT_TRUE(file) << error;
+  const auto built = junction::FileJunction::Build(*file);
+  ASSERT_NE(built, nullptr);
+  const junction::Description& detected = built->Describe();
+  const junction::Description& undetected = stage_junctions::CrossroadsAsFile();
+  const std::string actuated = "min_green = 5\nmax_green = 25\n";
+  struct Case {
+    const junction::Description* junction;
+    const char* to;
+    const char* error;
+  };
+  const Case cases[] = {
+      {&detected, "", ""},
+      {&undetected, "",
+       "s.toml:7:1: stage 2 is actuated, but none of its groups has a detector in the junction "
+       "\"crossroads-file\": nothing could call it; give it a recall"},
+      {&undetected, "recall = \"ped\"\n", ""},
+      {&detected, "recall = \"min\"\n", ""},
+  };
+  for (const Case& c : cases) {
+    SignalProgram program = Parsed(Changed(std::string(kStages), "green = 15\n", actuated + c.to));
+    error.clear();
+    const bool resolved = programs::ResolveStages(program, *c.junction, error);
+    EXPECT_EQ(resolved, error.empty());
+    EXPECT_EQ(error, c.error) << c.to;
+    if (!error.empty())
+      continue;
+    const programs::StagePlan& plan = *program.stagePlan;
+    EXPECT_TRUE(plan.actuated);
+    EXPECT_FALSE(plan.stages[0].actuated);
+    EXPECT_TRUE(plan.stages[1].actuated);
+    EXPECT_EQ(plan.stages[1].green, 25s);
+    EXPECT_EQ(plan.stages[1].minGreen, 5s);
+    EXPECT_EQ(plan.stages[1].extension, 3s);
+  }
+  // A pedestrian recall asks for a pedestrian group, a minimum recall for a vehicle group.
+  const std::string walkOnly =
+      "[[stages]]\ngroups = [\"cars_ew\", \"pedestrians_ew\"]\ngreen = 20\n"
+      "[[stages]]\ngroups = [\"cars_ns\"]\ngreen = 15\n[[stages]]\n"
+      "groups = [\"pedestrians_ns\"]\nmin_green = 5\nmax_green = 9\n"
+      "recall = \"min\"\n";
+  SignalProgram program = Parsed("norm = \"de\"\nspeed_limit = 50\n" + walkOnly);
+  EXPECT_FALSE(programs::ResolveStages(program, detected, error));
+  EXPECT_EQ(error, "s.toml:13:10: stage 3: recall = \"min\" needs a vehicle group in it");
 }
 
 TEST(Stages, TransitionsFollowTheNormUnlessTheFileGivesThem) {
@@ -277,7 +335,7 @@ TEST(Stages, TheTJunctionPresetsResolveAgainstTheShippedTJunction) {
     EXPECT_TRUE(programs::ResolveStages(program, built->Describe(), error))
         << name << ": " << error;
   }
-  EXPECT_EQ(presets, 3);
+  EXPECT_EQ(presets, 5);
 }
 
 // The side road's left turn crosses the west crosswalk. Paired as conditionally compatible, the

@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "control/SignalProgram.h"
+#include "junction/Registry.h"
+#include "programs/JunctionFile.h"
+#include "programs/ProgramFile.h"
+#include "programs/Stages.h"
 #include "sim/Simulation.h"
 
 namespace {
@@ -153,6 +157,53 @@ TEST(Simulation, AProgramWithoutAJunctionRunsItClassicallyAndSaysSoOnce) {
   EXPECT_EQ(said,
             "kreuzvia: the program \"only-crossing\" has no crossroads section: the crossroads "
             "runs its classic timing\n");
+}
+
+// The shipped crossroads file (a loop 35 m up each lane first, "northbound_far" the first
+// detector) run by the actuated German preset, for `seconds` in frames of 0.1 s; `events` come in
+// the frame at 10 s. How long until Cars N-S first shows green, or -1.
+double FirstNorthSouthGreen(const std::vector<Event>& events, bool traffic, double seconds) {
+  static const junction::Kind kind = [] {
+    std::string error;
+    const auto file = programs::ReadJunction(KZ_SOURCE_ROOT "/junctions/crossroads.toml", error);
+    EXPECT_TRUE(file) << error;
+    return *junction::Register(junction::FileJunction::Build(*file));
+  }();
+  static const programs::SignalProgram program = [] {
+    std::string error;
+    auto read =
+        programs::ReadProgram(KZ_SOURCE_ROOT "/presets/crossroads-de-50-actuated.toml", error);
+    EXPECT_TRUE(read) << error;
+    EXPECT_TRUE(programs::ResolveStages(*read, junction::Describe(kind), error)) << error;
+    return *read;
+  }();
+  sim::Setup setup = At(kind);
+  setup.junctions = {kind};
+  setup.filePrograms = {{kind, &program}};
+  if (traffic)
+    setup.traffic = traffic::Demand{600.0, 0.0};
+  sim::Simulation simulation(setup);
+  const std::size_t northSouth = junction::Describe(kind).HeadIndex("cars_ns");
+  for (int frame = 0; frame < static_cast<int>(seconds * 10.0); ++frame) {
+    simulation.Frame(0.1f, frame == 100 ? std::vector<Event>(events) : std::vector<Event>{});
+    if (simulation.Signals().lamps[northSouth] == safety::kGreen)
+      return simulation.Now();
+  }
+  EXPECT_EQ(simulation.Violations(), 0);
+  return -1.0;
+}
+
+// A junction run by its detectors rests without demand; a detector's event for one frame calls
+// the other road, and so do the cars that drive over its loops.
+TEST(Simulation, DetectorsCallTheirGroupsAsEventsAndFromTheRoadUsers) {
+  EXPECT_EQ(FirstNorthSouthGreen({}, false, 120.0), -1.0);
+  const double called = FirstNorthSouthGreen({{Input::detector, false, 0}}, false, 120.0);
+  EXPECT_GT(called, 10.0);
+  EXPECT_LT(called, 10.0 + 20.0 + 3.0 + 4.0 + 1.0 + 1.0);
+  // Another detector (the east-west loop) calls nothing new.
+  EXPECT_EQ(FirstNorthSouthGreen({{Input::detector, false, 4}}, false, 120.0), -1.0);
+  const double driven = FirstNorthSouthGreen({}, true, 120.0);
+  EXPECT_GT(driven, 0.0);
 }
 
 }  // namespace

@@ -37,6 +37,25 @@ inline const junction::Description& CrossroadsAsFile() {
   return description;
 }
 
+// The crossroads taken as though read from a file, with detectors: 0 a loop in the northbound
+// lane (cars_ns), 1 a loop in the eastbound lane (cars_ew), 2 a button at the east crosswalk
+// (pedestrians_ns), 3 a button at the north crosswalk (pedestrians_ew).
+inline const junction::Description& CrossroadsWithDetectors() {
+  static const std::array<junction::Detector, 4> detectors{{
+      {"nb_far", junction::DetectorKind::loop, 0, 35.0, 0},
+      {"eb_far", junction::DetectorKind::loop, 2, 35.0, 1},
+      {"east_button", junction::DetectorKind::button, 0, 0.0, 2},
+      {"north_button", junction::DetectorKind::button, 2, 0.0, 3},
+  }};
+  static const junction::Description description = [] {
+    junction::Description d = CrossroadsAsFile();
+    d.id = "crossroads-detected";
+    d.detectors = detectors;
+    return d;
+  }();
+  return description;
+}
+
 // Six heads: each lane of the crossroads under its own (nb, sb, eb, wb), then the pedestrians
 // along north-south and along east-west.
 inline const junction::Description& SixHeads() {
