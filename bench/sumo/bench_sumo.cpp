@@ -1,6 +1,7 @@
 // The traffic against an independent microscopic simulator: vehicle-steps per wall second of the
-// recorder with traffic on the built-in crossroads under the de-50 program, and of sumo (where it
-// is installed) on the same junction with the same cycle, demand, step and car-following model.
+// recorder with turning traffic on the built-in crossroads under the de-50 program (the default
+// demand, a fifth of the cars turning left and a fifth right), and of sumo (where it is installed)
+// on the same junction with the same cycle, demand, turns, step and car-following model.
 // A vehicle-step is one car advanced by one step of simulated time; both sides count them from
 // the time each car spent in the scene, so neither counts its own way.
 //
@@ -10,6 +11,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -87,6 +90,39 @@ char SumoState(std::uint8_t lamps) {
   }
 }
 
+// A movement through the junction: the turn it makes from its lane's direction (a quarter turn
+// to the left, none, to the right), and whether a green lets it go only through gaps in the
+// oncoming traffic.
+struct Movement {
+  const char* name;
+  int turn;
+  bool permissive;
+};
+constexpr std::array<Movement, 3> kMovements{
+    {{"left", 1, true}, {"through", 0, false}, {"right", -1, false}}};
+
+// A link of sumo's signal: the head whose aspects it shows, and whether its green yields.
+struct Link {
+  std::size_t head = 0;
+  bool permissive = false;
+};
+
+// The lane out of the junction that a car of `lane` takes when it turns by `turn` quarter turns
+// to the left: the lane heading that way; none where the junction has no such lane.
+const junction::Lane* ExitOf(const junction::Description& junction, const junction::Lane& lane,
+                             int turn) {
+  junction::Point heading = lane.path.direction;
+  for (int quarter = 0; quarter < (turn + 4) % 4; ++quarter)
+    heading = {-heading.z, heading.x};  // a quarter turn to the left, x east and z north
+  for (const junction::Lane& other : junction.lanes) {
+    if (std::abs(other.path.direction.x - heading.x) < 1e-9 &&
+        std::abs(other.path.direction.z - heading.z) < 1e-9) {
+      return &other;
+    }
+  }
+  return nullptr;
+}
+
 // The junction's centre: the middle of its lanes' paths, which cross it.
 junction::Point Centre(const junction::Description& junction) {
   junction::Point sum;
@@ -110,8 +146,9 @@ std::string NodeAt(junction::Point centre, double along, junction::Point directi
 
 // The files sumo needs for `junction` (whose lanes are straight) under `cycle` and `demand` for
 // `seconds`, written into `scratch`: a node, edge, connection and signal file for netconvert, and
-// the routes. Each lane becomes an edge in from the end of its road and one out to the other end,
-// one link of the signal each.
+// the routes. Each lane becomes an edge in from the end of its road and one out to the other end;
+// each movement of the demand's shares a link of the signal and a flow of its own, left turns
+// yielding on green.
 void WriteScenario(const junction::Description& junction, const programs::Cycle& cycle,
                    const traffic::Demand& demand, const traffic::Parameters& parameters,
                    double seconds, const Scratch& scratch) {
@@ -129,8 +166,7 @@ void WriteScenario(const junction::Description& junction, const programs::Cycle&
          << parameters.emergencyDeceleration << "\" tau=\"" << parameters.timeGap << "\" delta=\""
          << parameters.exponent << "\" maxSpeed=\"" << parameters.desiredSpeed
          << "\" speedFactor=\"1\" speedDev=\"0\" sigma=\"0\"/>\n";
-  for (std::size_t l = 0; l < junction.lanes.size(); ++l) {
-    const junction::Lane& lane = junction.lanes[l];
+  for (const junction::Lane& lane : junction.lanes) {
     const double half = lane.path.length / 2.0;
     const std::string from = NodeAt(centre, -half, lane.path.direction, nodes);
     const std::string to = NodeAt(centre, half, lane.path.direction, nodes);
@@ -138,13 +174,25 @@ void WriteScenario(const junction::Description& junction, const programs::Cycle&
           << "\" to=\"centre\" numLanes=\"1\" speed=\"" << parameters.desiredSpeed << "\"/>\n"
           << "  <edge id=\"out_" << lane.id << "\" from=\"centre\" to=\"" << to
           << "\" numLanes=\"1\" speed=\"" << parameters.desiredSpeed << "\"/>\n";
-    connections << "  <connection from=\"in_" << lane.id << "\" to=\"out_" << lane.id
-                << "\" fromLane=\"0\" toLane=\"0\"/>\n";
-    links << "  <connection from=\"in_" << lane.id << "\" to=\"out_" << lane.id
-          << "\" fromLane=\"0\" toLane=\"0\" tl=\"centre\" linkIndex=\"" << l << "\"/>\n";
-    routes << "  <flow id=\"" << lane.id << "\" type=\"car\" from=\"in_" << lane.id
-           << "\" to=\"out_" << lane.id << "\" begin=\"0\" end=\"" << seconds << "\" period=\"exp("
-           << demand.carsPerHour / kSecondsPerHour << ")\" departSpeed=\"max\"/>\n";
+  }
+  const traffic::TurnShares shares = demand.turns.value_or(traffic::TurnShares{0.0, 100.0, 0.0});
+  std::vector<Link> signalLinks;
+  for (const junction::Lane& lane : junction.lanes) {
+    for (std::size_t m = 0; m < kMovements.size(); ++m) {
+      const junction::Lane* exit = ExitOf(junction, lane, kMovements[m].turn);
+      if (shares[m] <= 0.0 || exit == nullptr)
+        continue;
+      const std::string connection = "  <connection from=\"in_" + std::string(lane.id) +
+                                     "\" to=\"out_" + exit->id + "\" fromLane=\"0\" toLane=\"0\"";
+      connections << connection << "/>\n";
+      links << connection << " tl=\"centre\" linkIndex=\"" << signalLinks.size() << "\"/>\n";
+      signalLinks.push_back(Link{lane.head, kMovements[m].permissive});
+      routes << "  <flow id=\"" << lane.id << "_" << kMovements[m].name
+             << "\" type=\"car\" from=\"in_" << lane.id << "\" to=\"out_" << exit->id
+             << "\" begin=\"0\" end=\"" << seconds << "\" period=\"exp("
+             << demand.carsPerHour * shares[m] / 100.0 / kSecondsPerHour
+             << ")\" departSpeed=\"max\"/>\n";
+    }
   }
   edges << "</edges>\n";
   connections << "</connections>\n";
@@ -168,8 +216,10 @@ void WriteScenario(const junction::Description& junction, const programs::Cycle&
     if (moments[m + 1] <= moments[m])
       continue;
     std::string state;
-    for (const junction::Lane& lane : junction.lanes)
-      state += SumoState(cycle.LampsAt(lane.head, moments[m]));
+    for (const Link& link : signalLinks) {
+      const char aspect = SumoState(cycle.LampsAt(link.head, moments[m]));
+      state += aspect == 'G' && link.permissive ? 'g' : aspect;
+    }
     signal << "    <phase duration=\""
            << static_cast<double>((moments[m + 1] - moments[m]).count()) / 1000.0 << "\" state=\""
            << state << "\"/>\n";
@@ -192,21 +242,34 @@ double SumoVehicleSteps(const std::string& trips, double step) {
   return seconds / step;
 }
 
+// The fields of one line of a CSV file.
+std::vector<std::string> Fields(const std::string& line) {
+  std::stringstream fields(line);
+  std::vector<std::string> row;
+  for (std::string field; std::getline(fields, field, ',');)
+    row.push_back(field);
+  return row;
+}
+
 // The vehicle-steps of the cars in the recorder's vehicles CSV: their time in the scene over the
 // step.
 double RecorderVehicleSteps(const std::string& csv, double step) {
   std::ifstream in(csv);
   std::string line;
-  std::getline(in, line);  // id,kind,junction,approach,arrival_s,departure_s,...
+  std::getline(in, line);
+  const std::vector<std::string> header = Fields(line);
+  const auto column = [&header](const char* name) {
+    return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+  };
+  const std::size_t kind = column("kind");
+  const std::size_t arrival = column("arrival_s");
+  const std::size_t departure = column("departure_s");
   double seconds = 0.0;
   while (std::getline(in, line)) {
-    std::stringstream fields(line);
-    std::string field;
-    std::vector<std::string> row;
-    while (std::getline(fields, field, ','))
-      row.push_back(field);
-    if (row.size() > 5 && row[1] == "car")
-      seconds += std::strtod(row[5].c_str(), nullptr) - std::strtod(row[4].c_str(), nullptr);
+    const std::vector<std::string> row = Fields(line);
+    if (std::max({kind, arrival, departure}) < row.size() && row[kind] == "car")
+      seconds +=
+          std::strtod(row[departure].c_str(), nullptr) - std::strtod(row[arrival].c_str(), nullptr);
   }
   return seconds / step;
 }
@@ -301,6 +364,8 @@ int main(int argc, char** argv) {
   static Run run;
   run.program = *program;
   run.parameters = traffic::ForSpeedLimit(program->speedLimit);
+  // A fifth of the cars turn left and a fifth right.
+  run.demand.turns = traffic::TurnShares{20.0, 60.0, 20.0};
   run.seconds = std::max(hours, 1) * kSecondsPerHour;
   benchmark::RegisterBenchmark("vehicle_steps/kreuzvia", Recorder, &run)
       ->Unit(benchmark::kSecond)
