@@ -28,20 +28,7 @@ constexpr std::size_t kLoopNS = 0;
 constexpr std::size_t kLoopEW = 1;
 constexpr std::size_t kButtonNS = 2;
 
-std::string Lamps(const safety::SignalView& view) {
-  std::string out;
-  const junction::Description& junction = view.Junction();
-  for (std::size_t head = 0; head < junction.HeadCount(); ++head) {
-    const std::uint8_t lamps = view.lamps[head];
-    if (!out.empty())
-      out += ' ';
-    out += (lamps & safety::kRed) != 0 ? 'R' : '-';
-    if (junction.IsTraffic(head))
-      out += (lamps & safety::kAmber) != 0 ? 'O' : '-';
-    out += (lamps & safety::kGreen) != 0 ? 'G' : '-';
-  }
-  return out;
-}
+using stage_junctions::Lamps;
 
 struct StageOf {
   std::vector<const char*> heads;

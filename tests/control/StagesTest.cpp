@@ -18,21 +18,7 @@ namespace {
 using namespace std::chrono_literals;
 using programs::Millis;
 using programs::StagePlan;
-
-std::string Lamps(const safety::SignalView& view) {
-  std::string out;
-  const junction::Description& junction = view.Junction();
-  for (std::size_t head = 0; head < junction.HeadCount(); ++head) {
-    const std::uint8_t lamps = view.lamps[head];
-    if (!out.empty())
-      out += ' ';
-    out += (lamps & safety::kRed) != 0 ? 'R' : '-';
-    if (junction.IsTraffic(head))
-      out += (lamps & safety::kAmber) != 0 ? 'O' : '-';
-    out += (lamps & safety::kGreen) != 0 ? 'G' : '-';
-  }
-  return out;
-}
+using stage_junctions::Lamps;
 
 // A plan on `junction` with stages of the heads named, every pair whose paths cross given
 // `intergreen`.

@@ -6,11 +6,30 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "control/SafetyRules.h"
 #include "junction/Junction.h"
 
 namespace stage_junctions {
+
+// What every head shows, heads apart by spaces: R, O (traffic heads only) and G for the lit red,
+// amber and green lamps, '-' for a dark one; e.g. "R-- --G R- -G".
+inline std::string Lamps(const safety::SignalView& view) {
+  std::string out;
+  const junction::Description& junction = view.Junction();
+  for (std::size_t head = 0; head < junction.HeadCount(); ++head) {
+    const std::uint8_t lamps = view.lamps[head];
+    if (!out.empty())
+      out += ' ';
+    out += (lamps & safety::kRed) != 0 ? 'R' : '-';
+    if (junction.IsTraffic(head))
+      out += (lamps & safety::kAmber) != 0 ? 'O' : '-';
+    out += (lamps & safety::kGreen) != 0 ? 'G' : '-';
+  }
+  return out;
+}
 
 // The conflict matrix a junction read from a file carries, computed from `d`'s paths; it must
 // outlive the description, as a file junction's storage does.
