@@ -353,30 +353,23 @@ Obligation HeadObligation(const Graph& graph, std::size_t head, std::vector<Path
   return g;
 }
 
-// The obligation "a request for head `head` is served": states paired with whether a request
-// (an input of `bit`) waits for the head's green. A request counts when made while the system is
-// on and the head does not show green; switching off (or blinking) forgets it, as a restart.
-// The crossing's request key asks for its pedestrians' green, a demand for a head for its own.
-Obligation RequestObligation(const Graph& graph, std::size_t head, FrameInputs bit,
-                             std::vector<Path>& pathOf) {
-  const std::size_t kPedestrians = head;
+// The obligation of the state graph paired with one thing owed: `owedAfter(edge, owed)` says
+// whether it is owed after `edge`, from a state that owes it or not. Its nodes are the states
+// reachable from the start owing it while the system is on (the shortest inputs to each in
+// `pathOf`); an arc that pays it exits; switching off leaves it.
+template <typename OwedAfter>
+Obligation OwedObligation(const Graph& graph, const OwedAfter& owedAfter,
+                          std::vector<Path>& pathOf) {
   const std::size_t n = graph.nodes.size();
-  // Product nodes v * 2 + waiting, reachable from the start without a request waiting.
+  // Product nodes v * 2 + owed, reached from the start owing nothing.
   std::vector<bool> reached(2 * n, false);
   std::vector<Path> paths(2 * n);
   std::vector<std::size_t> queue = {0};
   reached[0] = true;
-  const auto waitingAfter = [&](const Edge& e, bool waiting) {
-    const Node& to = graph.nodes[e.to];
-    const bool served = Green(to.view, kPedestrians);
-    const bool request = (e.inputs & bit) != 0 && !Green(graph.nodes[e.from].view, kPedestrians);
-    return On(to.view) && !served && (waiting || request);
-  };
   for (std::size_t q = 0; q < queue.size(); ++q) {
     const std::size_t p = queue[q];
     for (const std::size_t e : graph.out[p / 2]) {
-      const std::size_t next =
-          graph.edges[e].to * 2 + (waitingAfter(graph.edges[e], p % 2) ? 1 : 0);
+      const std::size_t next = graph.edges[e].to * 2 + (owedAfter(graph.edges[e], p % 2) ? 1 : 0);
       if (!reached[next]) {
         reached[next] = true;
         paths[next] = paths[p];
@@ -401,17 +394,32 @@ Obligation RequestObligation(const Graph& graph, std::size_t head, FrameInputs b
       const Edge& edge = graph.edges[e];
       if ((edge.inputs & kInputO) != 0)
         continue;
-      const bool waiting = waitingAfter(edge, true);
-      const std::size_t next = edge.to * 2 + (waiting ? 1 : 0);
-      if (waiting && local[next] == Obligation::kExit)
+      const bool owed = owedAfter(edge, true);
+      const std::size_t next = edge.to * 2 + 1;
+      if (owed && local[next] == Obligation::kExit)
         continue;
       const bool step = (edge.inputs & kInputStep) != 0;
       g.next[local[p]].push_back(g.arcs.size());
-      g.arcs.push_back(Obligation::Arc{waiting ? local[next] : Obligation::kExit, step ? 1 : 0,
+      g.arcs.push_back(Obligation::Arc{owed ? local[next] : Obligation::kExit, step ? 1 : 0,
                                        step ? graph.nodes[edge.from].delay : 0.0, edge.inputs});
     }
   }
   return g;
+}
+
+// The obligation "a request for head `head` is served": states paired with whether a request
+// (an input of `bit`) waits for the head's green. A request counts when made while the system is
+// on and the head does not show green; switching off (or blinking) forgets it, as a restart.
+// The crossing's request key asks for its pedestrians' green, a demand for a head for its own.
+Obligation RequestObligation(const Graph& graph, std::size_t head, FrameInputs bit,
+                             std::vector<Path>& pathOf) {
+  const auto waitingAfter = [&](const Edge& e, bool waiting) {
+    const Node& to = graph.nodes[e.to];
+    const bool served = Green(to.view, head);
+    const bool request = (e.inputs & bit) != 0 && !Green(graph.nodes[e.from].view, head);
+    return On(to.view) && !served && (waiting || request);
+  };
+  return OwedObligation(graph, waitingAfter, pathOf);
 }
 
 // The inputs of a cycle that starts with `arc` and comes back to where it began, within `g`.
@@ -464,7 +472,6 @@ void CheckBound(const Obligation& g, const std::vector<Path>& pathOf, const std:
 // for a head outside `stage`, the head's only stage; it ends when the head shows other than green.
 Obligation GreenEndObligation(const Graph& graph, std::size_t head,
                               const std::vector<std::size_t>& stage, std::vector<Path>& pathOf) {
-  const std::size_t n = graph.nodes.size();
   const auto outside = [&](FrameInputs inputs, const safety::SignalView& view) {
     for (std::size_t other = 0; other < junction::kMaxHeads; ++other) {
       if ((inputs & DemandBit(other)) != 0 && !Green(view, other) &&
@@ -479,49 +486,7 @@ Obligation GreenEndObligation(const Graph& graph, std::size_t head,
     return On(to.view) && Green(to.view, head) &&
            (owed || outside(e.inputs, graph.nodes[e.from].view));
   };
-  std::vector<bool> reached(2 * n, false);
-  std::vector<Path> paths(2 * n);
-  std::vector<std::size_t> queue = {0};
-  reached[0] = true;
-  for (std::size_t q = 0; q < queue.size(); ++q) {
-    const std::size_t p = queue[q];
-    for (const std::size_t e : graph.out[p / 2]) {
-      const std::size_t next = graph.edges[e].to * 2 + (owedAfter(graph.edges[e], p % 2) ? 1 : 0);
-      if (!reached[next]) {
-        reached[next] = true;
-        paths[next] = paths[p];
-        paths[next].push_back(graph.edges[e].inputs);
-        queue.push_back(next);
-      }
-    }
-  }
-  Obligation g;
-  std::vector<std::size_t> local(2 * n, Obligation::kExit);
-  for (std::size_t p = 1; p < 2 * n; p += 2) {
-    if (!reached[p])
-      continue;
-    local[p] = g.next.size();
-    pathOf.push_back(paths[p]);
-    g.next.emplace_back();
-  }
-  for (std::size_t p = 1; p < 2 * n; p += 2) {
-    if (local[p] == Obligation::kExit)
-      continue;
-    for (const std::size_t e : graph.out[p / 2]) {
-      const Edge& edge = graph.edges[e];
-      if ((edge.inputs & kInputO) != 0)
-        continue;
-      const bool owed = owedAfter(edge, true);
-      const std::size_t next = edge.to * 2 + 1;
-      if (owed && local[next] == Obligation::kExit)
-        continue;
-      const bool step = (edge.inputs & kInputStep) != 0;
-      g.next[local[p]].push_back(g.arcs.size());
-      g.arcs.push_back(Obligation::Arc{owed ? local[next] : Obligation::kExit, step ? 1 : 0,
-                                       step ? graph.nodes[edge.from].delay : 0.0, edge.inputs});
-    }
-  }
-  return g;
+  return OwedObligation(graph, owedAfter, pathOf);
 }
 
 // The longest a green of `head` may last once another stage is called: the maximum green of its

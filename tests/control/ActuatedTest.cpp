@@ -158,22 +158,22 @@ class ActuatedSequence : public testing::TestWithParam<Scenario> {};
 
 TEST_P(ActuatedSequence, StepsAsTabled) {
   const Scenario& scenario = GetParam();
-  ProgramActuated system(Plan(scenario.stages));
-  ASSERT_EQ(Lamps(safety::ReadSignals(system)), "R-- R-- R- R-");
-  safety::SignalView before = safety::ReadSignals(system);
+  ProgramActuated controller(Plan(scenario.stages));
+  ASSERT_EQ(Lamps(safety::ReadSignals(controller)), "R-- R-- R- R-");
+  safety::SignalView before = safety::ReadSignals(controller);
   int index = 1;
   for (const Row& row : scenario.rows) {
     SCOPED_TRACE(testing::Message() << "row " << index++);
     for (const std::size_t detector : row.detected)
-      system.Detected(detector);
-    system.Advance();
-    const safety::SignalView after = safety::ReadSignals(system);
+      controller.Detected(detector);
+    controller.Advance();
+    const safety::SignalView after = safety::ReadSignals(controller);
     EXPECT_EQ(Lamps(after), row.lamps);
-    EXPECT_EQ(system.StepDelay(), row.delay);
+    EXPECT_EQ(controller.StepDelay(), row.delay);
     EXPECT_EQ(safety::CheckTransition(before, after), "");
     before = after;
   }
-  EXPECT_EQ(system.LastEnd(), scenario.lastEnd);
+  EXPECT_EQ(controller.LastEnd(), scenario.lastEnd);
 }
 
 INSTANTIATE_TEST_SUITE_P(Actuated, ActuatedSequence, testing::ValuesIn(kScenarios),
@@ -183,16 +183,16 @@ INSTANTIATE_TEST_SUITE_P(Actuated, ActuatedSequence, testing::ValuesIn(kScenario
 
 // Switching off forgets every call: on again, the controller rests in the rest stage.
 TEST(Actuated, SwitchingOffForgetsTheCalls) {
-  ProgramActuated system(Plan(kTwoStages));
-  system.Detected(kLoopNS);
-  EXPECT_TRUE(system.Called(0));
-  system.SwitchOff();
-  system.Detected(kLoopNS);
-  EXPECT_FALSE(system.Called(0));
-  system.SwitchOn();
+  ProgramActuated controller(Plan(kTwoStages));
+  controller.Detected(kLoopNS);
+  EXPECT_TRUE(controller.Called(0));
+  controller.SwitchOff();
+  controller.Detected(kLoopNS);
+  EXPECT_FALSE(controller.Called(0));
+  controller.SwitchOn();
   for (int step = 0; step < 6; ++step)
-    system.Advance();
-  EXPECT_EQ(Lamps(safety::ReadSignals(system)), "R-- --G R- -G");
+    controller.Advance();
+  EXPECT_EQ(Lamps(safety::ReadSignals(controller)), "R-- --G R- -G");
 }
 
 }  // namespace
