@@ -359,6 +359,21 @@ std::vector<ConflictArea> ConflictAreas(const Description& junction) {
   return areas;
 }
 
+std::vector<ConflictArea> BodyConflictAreas(const Description& junction, double bodyHalfWidth) {
+  std::vector<ConflictArea> areas = ConflictAreas(junction);
+  for (ConflictArea& area : areas) {
+    if (!junction.IsLane(area.first) || !junction.IsLane(area.second))
+      continue;
+    Path first = ConflictPath(junction, area.first, area.second);
+    Path second = ConflictPath(junction, area.second, area.first);
+    first.halfWidth = std::min(first.halfWidth, bodyHalfWidth);
+    second.halfWidth = std::min(second.halfWidth, bodyHalfWidth);
+    if (!geometry::Shared(first, second, area.area))
+      area.area = Area{};
+  }
+  return areas;
+}
+
 Conflict ConflictBetween(const Description& junction, std::size_t a, std::size_t b) {
   if (IsFile(junction.kind)) {
     const std::size_t heads = junction.HeadCount();

@@ -242,6 +242,12 @@ Kind Next(Kind kind);
 // ground their legs share).
 std::vector<ConflictArea> ConflictAreas(const Description& junction);
 
+// The same areas, in the same order, as two vehicles' bodies `bodyHalfWidth` either side of their
+// paths' middle lines share them: a turning curve sweeps across much of the lanes it crosses, the
+// body on it only a narrow band. Where the bodies never meet the area has no corners. Areas with
+// a crosswalk stay as they are.
+std::vector<ConflictArea> BodyConflictAreas(const Description& junction, double bodyHalfWidth);
+
 // How the road users of one head meet those of another.
 enum class Conflict : std::uint8_t {
   none,       // their paths never cross

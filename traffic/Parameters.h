@@ -55,6 +55,9 @@ struct Parameters {
   double minimumGap = 2.0;           // s0, m
   double exponent = 4.0;             // delta
   double length = 4.5;               // vehicle length, m
+  // Turning cars meet where their bodies would, this far either side of the middle of their
+  // way: half a car's 1.8 m and some 0.3 m a driver leaves to the side.
+  double bodyHalfWidth = 1.2;  // m
   // The hardest braking a car is capable of; IDM asks for more in emergencies, physics does not
   // give it, and the hard bound of not running into the car ahead holds anyway.
   double emergencyDeceleration = 8.0;  // m/s²

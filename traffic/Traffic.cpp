@@ -47,6 +47,14 @@ constexpr std::uint64_t kTurnStreams = 1024;
 constexpr double kTightCurve = 5.0;
 // A car slows down for a curve ahead once that takes this share of its comfortable deceleration.
 constexpr double kCurveBraking = 0.5;
+// A car of lower rank on its way across at no less than this (m/s) keeps going: one with the right
+// of way may count on it being gone.
+constexpr double kCrossingSpeed = 1.0;
+// ... or setting off from rest with at least this (m/s²).
+constexpr double kStarting = 0.5;
+// The least time between one road user leaving a conflict area and the next entering it that
+// drivers with the right of way accept without slowing down (s).
+constexpr double kPostEncroachment = 1.0;
 
 // The percentage of its lane's cars that take `route`: the demand's share of its turn, else the
 // junction file's, else all follow the lane's own path.
@@ -187,9 +195,11 @@ Traffic::Traffic(const junction::Description& junction, const Demand& demand,
       clock_(now),
       lastUntil_(now),
       nextId_(firstId) {
-  const std::vector<junction::ConflictArea> areas = junction::ConflictAreas(junction);
-  areas_.resize(areas.size());
   turning_ = !junction.routes.empty();
+  const std::vector<junction::ConflictArea> areas =
+      turning_ ? junction::BodyConflictAreas(junction, parameters.bodyHalfWidth)
+               : junction::ConflictAreas(junction);
+  areas_.resize(areas.size());
   BuildRoutes(areas);
   BuildLanes(demand, generation);
   BuildWalks(areas, demand, generation);
@@ -208,7 +218,7 @@ std::vector<Traffic::Span> Traffic::SpansOf(
     std::size_t path, const std::vector<junction::ConflictArea>& areas) const {
   std::vector<Span> spans;
   for (std::size_t a = 0; a < areas.size(); ++a) {
-    if (areas[a].first != path && areas[a].second != path)
+    if ((areas[a].first != path && areas[a].second != path) || areas[a].area.count == 0)
       continue;
     Span span;
     span.area = a;
@@ -731,7 +741,7 @@ Traffic::Ahead Traffic::Leader(const LaneState& lane, std::size_t index) const {
           theirs.curveSpeed < kTightCurve && other.front - parameters_.length < theirs.curveTo;
       const bool mayStop = other.front < theirs.firstYield ||
                            other.acceleration < -kCurveBraking * parameters_.deceleration;
-      ahead = {true, front, other.speed, curving && mayStop};
+      ahead = {true, front, other.speed, curving && mayStop, other.acceleration};
     }
   };
   // The nearest car of the lane on its route, or still on the way they share.
@@ -766,6 +776,14 @@ double Traffic::Acceleration(const LaneState& lane, std::size_t index) const {
   const auto canStopBefore = [&](double edge) {
     return v * v <= 2.0 * p.emergencyDeceleration * std::max(0.0, edge - vehicle.front);
   };
+  // Turning cars creep up behind those giving way, past where they would stop before an edge: one
+  // already past its stopping place halts within the margin.
+  const auto haltBefore = [&](double edge) {
+    const double room = edge - kHaltShort - vehicle.front;
+    if (vehicle.front <= edge - kStopMargin)
+      return standing(edge - kStopMargin);
+    return room > 0.0 ? -v * v / (2.0 * room) : -p.emergencyDeceleration;
+  };
   double acceleration = Idm(p, v, kInfinity, 0.0);
   const Ahead leader = Leader(lane, index);
   if (leader.found) {
@@ -798,7 +816,7 @@ double Traffic::Acceleration(const LaneState& lane, std::size_t index) const {
   for (const Span& walk : route.crosswalks) {
     const double stopAt = walk.near - kStopMargin;
     if (vehicle.front < walk.near && Walkers(walk.area) && canStopBefore(walk.near))
-      acceleration = std::min(acceleration, standing(stopAt));
+      acceleration = std::min(acceleration, turning_ ? haltBefore(walk.near) : standing(stopAt));
   }
   // Stretches it could not clear behind a slow car ahead.
   if (leader.found && leader.speed < kSlowLeader) {
@@ -806,7 +824,7 @@ double Traffic::Acceleration(const LaneState& lane, std::size_t index) const {
     for (const Span& clear : route.keepClear) {
       const double stopAt = clear.near - kStopMargin;
       if (vehicle.front < clear.near && room < clear.far && canStopBefore(clear.near))
-        acceleration = std::min(acceleration, standing(stopAt));
+        acceleration = std::min(acceleration, turning_ ? haltBefore(clear.near) : standing(stopAt));
     }
   } else if (leader.found && leader.slow) {
     // Behind a car still on a tight curve it follows on into the junction, but onto a crosswalk
@@ -814,7 +832,17 @@ double Traffic::Acceleration(const LaneState& lane, std::size_t index) const {
     const double room = leader.front - 2.0 * p.length - p.minimumGap;
     for (const Span& walk : route.crosswalks) {
       if (vehicle.front < walk.near && room < walk.far && canStopBefore(walk.near))
-        acceleration = std::min(acceleration, standing(walk.near - kStopMargin));
+        acceleration = std::min(acceleration, haltBefore(walk.near));
+    }
+  }
+  // Turning, cars stop inside the junction to give way: behind one braking to a halt it waits
+  // before a stretch to keep clear where it could not stand beyond it.
+  if (turning_ && leader.found && leader.acceleration < 0.0) {
+    const double halt = leader.front + leader.speed * leader.speed / (-2.0 * leader.acceleration);
+    const double room = halt - 2.0 * p.length - p.minimumGap;
+    for (const Span& clear : route.keepClear) {
+      if (vehicle.front < clear.near && room < clear.far && canStopBefore(clear.near - kHaltShort))
+        acceleration = std::min(acceleration, haltBefore(clear.near));
     }
   }
   if (turning_)
@@ -871,6 +899,17 @@ double ArrivalIn(const Parameters& p, double speed, double distance) {
   return (std::sqrt(speed * speed + 2.0 * a * distance) - speed) / a;
 }
 
+// How long a car at `speed`, gaining `acceleration` up to `top`, takes to cover `distance`.
+double TimeToCover(double distance, double speed, double acceleration, double top) {
+  const double a = speed < top ? std::max(0.0, acceleration) : 0.0;
+  if (a < 1e-9)
+    return distance / speed;
+  const double toTop = (top * top - speed * speed) / (2.0 * a);
+  if (distance <= toTop)
+    return (std::sqrt(speed * speed + 2.0 * a * distance) - speed) / a;
+  return (top - speed) / a + (distance - toTop) / top;
+}
+
 int Rank(junction::Turn turn) {
   switch (turn) {
     case junction::Turn::through:
@@ -901,16 +940,34 @@ bool Traffic::Yields(const Vehicle& vehicle, const Span& span) const {
   const int myRank = Rank(mine.turn);
   const int theirRank = Rank(theirs.turn);
   const bool theyFirst = theirRank < myRank || (theirRank == myRank && theirs.lane < mine.lane);
+  // One with the right of way need not slow down for a car of lower rank that is on its way
+  // across and will have left the area, by a margin, before it gets there itself.
+  const auto goneBefore = [&](const Vehicle& other) {
+    const bool moving = other.speed >= kCrossingSpeed || other.acceleration >= kStarting;
+    if (theyFirst || !moving || other.acceleration < -kCurveBraking * p.deceleration)
+      return false;
+    const RouteState& route = routes_[other.route];
+    const double clearIn = TimeToCover(span.otherFar + p.length - other.front, other.speed,
+                                       other.acceleration, route.curveSpeed);
+    const double arriveIn = ArrivalIn(p, vehicle.speed, std::max(0.0, span.near - vehicle.front));
+    return arriveIn > clearIn + kPostEncroachment;
+  };
   for (const Vehicle& other : lanes_[theirs.lane].vehicles) {
     if (other.route != span.other || other.front - p.length >= span.otherFar)
       continue;
-    if (other.front > span.otherNear)
+    if (other.front > span.otherNear) {
+      if (goneBefore(other))
+        continue;
       return true;
+    }
     if (!other.passedLine && other.intent == Intent::stop)
       continue;
     const double distance = span.otherNear - other.front;
-    if (other.speed * other.speed > 2.0 * p.deceleration * std::max(0.0, distance - kStopMargin))
+    if (other.speed * other.speed > 2.0 * p.deceleration * std::max(0.0, distance)) {
+      if (goneBefore(other))
+        continue;
       return true;
+    }
     const bool themClearing = clearingJunction(other, theirs);
     if (themClearing != meClearing) {
       if (themClearing)

@@ -200,6 +200,7 @@ class Traffic {
     double front = 0.0;
     double speed = 0.0;
     bool slow = false;  // on a tight curve still, and may stop soon whatever its speed now
+    double acceleration = 0.0;
   };
 
   struct WalkState {

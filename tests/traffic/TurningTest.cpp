@@ -223,7 +223,7 @@ TEST(Turning, NoTwoRoadUsersShareAConflictAreaAndNoCarStandsOnACrosswalk) {
       {"T-junction", &t, tJunction},
   };
   for (const Case& c : cases) {
-    for (const std::uint64_t seed : {5u, 6u}) {
+    for (const std::uint64_t seed : {5u, 6u, 11u, 14u}) {
       traffic::Demand demand = Turns(seed);
       demand.pedestriansPerHour = 120.0;
       const Outcome outcome = RunTurning(*c.junction, c.cycle, demand);
@@ -247,9 +247,13 @@ TEST(Turning, NoTwoRoadUsersShareAConflictAreaAndNoCarStandsOnACrosswalk) {
 // green that never ends.
 struct LeftTurns {
   double capacity = 0.0;  // the left turners that leave per hour
-  // The follow-up headways: between turners entering the junction one after the other in one gap
-  // of the oncoming stream, with no oncoming car between them.
+  // The follow-up headways: between turners entering the area they share with the oncoming lane
+  // one after the other in one gap of the oncoming stream, with no oncoming car between them.
   std::vector<double> followUps;
+  // How long an oncoming car at free speed takes to pass that area, front in to rear out.
+  double passing = 0.0;
+  // When the oncoming cars entered it.
+  std::vector<double> oncoming;
 };
 
 LeftTurns LeftTurnCapacity(double oncoming, Turn northbound = Turn::left) {
@@ -274,13 +278,27 @@ LeftTurns LeftTurnCapacity(double oncoming, Turn northbound = Turn::left) {
   view.kind = Kind::crossroads;
   view.lamps.fill(safety::kRed);
   view.lamps[junction.lanes[0].head] = safety::kGreen;
-  // Where each lane enters the junction's box.
-  const double boxEdge = junction.lanes[0].path.length / 2.0 - 5.0;
+  // Where each lane's cars enter the area where the turners' and the oncoming cars' bodies meet
+  // (route 0 is the north-bound lane's, route 1 the south-bound one's); through cars from the
+  // north-bound lane are counted where they enter the box.
+  std::array<double, 2> entry{junction.lanes[0].path.length / 2.0 - 5.0, 0.0};
+  double passing = 0.0;
+  for (const junction::ConflictArea& area :
+       junction::BodyConflictAreas(junction, parameters.bodyHalfWidth)) {
+    if (area.first == 0 && area.second == 1 && area.area.count > 0) {
+      entry = {junction.PathOf(0).Across(area.area).near,
+               junction.PathOf(1).Across(area.area).near};
+      const junction::Stretch theirs = junction.PathOf(1).Across(area.area);
+      EXPECT_GT(theirs.far - theirs.near, 1.0);
+      EXPECT_LT(theirs.far - theirs.near, 6.0) << "a body's width across a lane, not the lane's";
+      passing = (theirs.far - theirs.near + parameters.length) / parameters.desiredSpeed;
+    }
+  }
+  LeftTurns result;
+  result.passing = passing;
   constexpr double kWarmUp = 600.0;
   constexpr double kHours = 3.0;
-  LeftTurns result;
   double lastTurner = -1.0;
-  std::vector<double> fronts(2 * parameters.vehiclesPerLane + 2, 0.0);
   std::map<std::uint64_t, double> before;
   for (int i = 1; i <= static_cast<int>((kWarmUp + kHours * 3600.0) * 20.0); ++i) {
     before.clear();
@@ -293,8 +311,10 @@ LeftTurns LeftTurnCapacity(double oncoming, Turn northbound = Turn::left) {
     for (std::size_t lane = 0; lane < 2; ++lane) {
       for (const traffic::Vehicle& v : traffic.Vehicles(lane)) {
         const auto was = before.find(v.id);
-        if (was == before.end() || was->second >= boxEdge || v.front < boxEdge)
+        if (was == before.end() || was->second >= entry[lane] || v.front < entry[lane])
           continue;
+        if (lane == 1 && t > kWarmUp)
+          result.oncoming.push_back(t);
         if (lane == 0 && lastTurner >= 0.0 && t > kWarmUp)
           result.followUps.push_back(t - lastTurner);
         lastTurner = lane == 0 ? t : -1.0;
@@ -311,6 +331,18 @@ LeftTurns LeftTurnCapacity(double oncoming, Turn northbound = Turn::left) {
   return result;
 }
 
+// The turners gap-acceptance theory lets through per hour in the gaps `entries` leave: in a gap of
+// h >= tc, 1 + floor((h - tc) / tf) of them.
+double TurnersInGaps(const std::vector<double>& entries, double tc, double tf, double hours) {
+  double turners = 0.0;
+  for (std::size_t k = 1; k < entries.size(); ++k) {
+    const double gap = entries[k] - entries[k - 1];
+    if (gap >= tc)
+      turners += 1.0 + std::floor((gap - tc) / tf);
+  }
+  return turners / hours;
+}
+
 TEST(Turning, APermittedLeftTurnsCapacityFallsWithTheOncomingFlow) {
   // With no oncoming flow the turn discharges at the saturation flow of a turn, below that of
   // through traffic; with more oncoming traffic it finds fewer gaps of the critical headway.
@@ -320,21 +352,27 @@ TEST(Turning, APermittedLeftTurnsCapacityFallsWithTheOncomingFlow) {
   EXPECT_GT(capacity, 0.4 * through);
   // Harders' formula of the capacity manual, c = v e^(-v tc / 3600) / (1 - e^(-v tf / 3600)),
   // with the model's critical headway tc and its follow-up headway tf (the mean headway of turners
-  // entering one after the other in one gap of the oncoming stream), bounds the capacity from
-  // above: the turners of the model cross the oncoming lane on a conflict area as wide as the
-  // lanes at the speed of the curve, so the oncoming cars brake for some of them and come on
-  // bunched.
-  const double tc = traffic::Parameters{}.criticalGap;
+  // entering one after the other in one gap of the oncoming stream). The model's turner waits for
+  // a lag of the critical gap after the last oncoming car has left the area: front to front, its
+  // critical headway is that and the time that car took to pass. The formula takes the oncoming
+  // stream as random (Poisson); a single lane of it bunches behind slower cars as the flow grows,
+  // which leaves fewer long gaps, so beyond some 600 vehicles an hour the turn is held against the
+  // gaps the stream did leave.
+  const traffic::Parameters parameters = traffic::ForSpeedLimit(50.0);
   for (const double v : {150.0, 300.0, 450.0, 600.0, 800.0}) {
     const LeftTurns turns = LeftTurnCapacity(v);
     double tf = 0.0;
     for (const double headway : turns.followUps)
       tf += headway;
     tf /= static_cast<double>(turns.followUps.size());
-    const double predicted = v * std::exp(-v * tc / 3600.0) / (1.0 - std::exp(-v * tf / 3600.0));
+    const double tc = parameters.criticalGap + turns.passing;
+    const double harders = v * std::exp(-v * tc / 3600.0) / (1.0 - std::exp(-v * tf / 3600.0));
+    const double inGaps = TurnersInGaps(turns.oncoming, tc, tf, 3.0);
     EXPECT_LT(turns.capacity, capacity) << v << " oncoming vehicles an hour";
-    EXPECT_LT(turns.capacity, predicted) << v << " oncoming vehicles an hour";
-    EXPECT_GT(turns.capacity, 0.4 * predicted) << v << " oncoming vehicles an hour";
+    if (v <= 600.0) {
+      EXPECT_NEAR(turns.capacity, harders, 0.2 * harders) << v << " oncoming vehicles an hour";
+    }
+    EXPECT_NEAR(turns.capacity, inGaps, 0.2 * inGaps) << v << " oncoming vehicles an hour";
     capacity = turns.capacity;
   }
 }
