@@ -55,6 +55,9 @@ constexpr double kStarting = 0.5;
 // The least time between one road user leaving a conflict area and the next entering it that
 // drivers with the right of way accept without slowing down (s).
 constexpr double kPostEncroachment = 1.0;
+// Turning, a pedestrian steps onto a car's way no sooner than this after a car has left it (s):
+// those walking wait until the car is by.
+constexpr double kClearance = 1.5;
 
 // The percentage of its lane's cars that take `route`: the demand's share of its turn, else the
 // junction file's, else all follow the lane's own path.
@@ -693,6 +696,12 @@ bool Traffic::Engaged(std::size_t path, const Span& span) const {
   return false;
 }
 
+bool Traffic::JustLeft(std::size_t area, int notSide) const {
+  const std::size_t side = notSide == 0 ? 1 : 0;
+  const AreaState& state = areas_[area];
+  return state.left[side] && clock_ - state.leftAt[side] < kClearance;
+}
+
 bool Traffic::Walkers(std::size_t crosswalk) const {
   for (const Pedestrian& person : walks_[crosswalk].people) {
     if (person.walking)
@@ -974,6 +983,11 @@ bool Traffic::Yields(const Vehicle& vehicle, const Span& span) const {
         return true;
       continue;
     }
+    // Two of one rank that both wait to give way, such as left turners facing each other, would
+    // wait for each other: one standing still is not coming.
+    const bool standing = other.speed < kCrossingSpeed && other.acceleration < kStarting;
+    if (theirRank == myRank && standing)
+      continue;
     if (theyFirst && ArrivalIn(p, other.speed, distance) < p.criticalGap)
       return true;
   }
@@ -1171,6 +1185,8 @@ void Traffic::Walk(WalkState& walk, std::size_t index, double t) {
 bool Traffic::SafeToCross(const WalkState& walk) const {
   const Parameters& p = parameters_;
   for (const Span& span : walk.lanes) {
+    if (turning_ && JustLeft(span.area, span.side))
+      return false;
     for (const Vehicle& vehicle : lanes_[routes_[span.other].lane].vehicles) {
       if (vehicle.route != span.other)
         continue;

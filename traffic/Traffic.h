@@ -270,6 +270,9 @@ class Traffic {
   bool SignalsOn() const { return mode_ == safety::Mode::on; }
   std::uint8_t Lamps(std::size_t head) const { return heads_[head].lamps; }
   bool Walkers(std::size_t crosswalk) const;
+  // Whether the road users on the other side than `notSide` of conflict area `area` left it a
+  // moment ago.
+  bool JustLeft(std::size_t area, int notSide) const;
   bool Engaged(std::size_t path, const Span& span) const;
   // The id of vehicle path or crosswalk `path` (vehicle paths first).
   const char* PathId(std::size_t path) const;
