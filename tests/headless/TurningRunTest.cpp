@@ -39,4 +39,39 @@ TEST(TurningRun, TheSummaryGivesOneRateOrTheApproachesOwn) {
             0);
 }
 
+// An hour of the default demand with a fifth of the cars turning each way, under the German and
+// US presets, at the built-in crossroads, the crossroads file and the T-junction: no rule broken
+// (two road users in one conflict area is one) and no conflict counted.
+TEST(TurningRun, AnHourOfTurningTrafficUnderThePresetsBreaksNoRule) {
+  struct Case {
+    const char* name;
+    const char* arguments;
+  };
+  const Case cases[] = {
+      {"crossroads-de", "--program de-50"},
+      {"crossroads-us", "--program us-50"},
+      {"crossroads-file-de", "--junction crossroads --program crossroads-de-50-actuated"},
+      {"crossroads-file-us", "--junction crossroads --program crossroads-us-50-actuated"},
+      {"t-junction-de", "--junction t-junction --program t-junction-de-50"},
+      {"t-junction-us", "--junction t-junction --program t-junction-us-50"},
+  };
+  Folder folder;
+  for (const Case& c : cases) {
+    const std::string summary = folder / (std::string(c.name) + ".json");
+    std::string err;
+    EXPECT_EQ(run::Program(std::string("--headless --traffic --turns 20,60,20 --seconds 3600 "
+                                       "--speed 10 --trace /dev/null --summary ") +
+                               summary + " " + c.arguments,
+                           "", &err),
+              0)
+        << c.name << ": " << err;
+    EXPECT_EQ(CheckSummary("for j in s[\"junctions\"]:\n"
+                           "  for c in j[\"conflict_areas\"]:\n"
+                           "    assert c[\"conflicts\"] == 0, c\n",
+                           summary),
+              0)
+        << c.name;
+  }
+}
+
 }  // namespace
