@@ -93,7 +93,8 @@ bool Finite(const junction::Path& path) {
 }
 
 // The description built from `read` matches it: a head per group, a lane per lane in, a crosswalk
-// per crosswalk, every path finite, and the conflicts symmetric.
+// per crosswalk, every path finite, and
+// every pair of heads whose movements cross in conflict, the same way round from either side.
 bool Builds(const junction::file::Junction& read) {
   const auto built = junction::FileJunction::Build(read);
   if (!built)
@@ -108,9 +109,18 @@ bool Builds(const junction::file::Junction& read) {
     if (!Finite(description.PathOf(path)))
       return false;
   }
-  for (const junction::ConflictArea& area : junction::ConflictAreas(description)) {
-    if (!junction::Conflicting(description, area.firstHead, area.secondHead) ||
-        !junction::Conflicting(description, area.secondHead, area.firstHead))
+  for (const junction::ConflictArea& area :
+       junction::ConflictAreas(junction::WithMovements(description))) {
+    using junction::Conflict;
+    const Conflict there = junction::ConflictBetween(description, area.firstHead, area.secondHead);
+    const Conflict back = junction::ConflictBetween(description, area.secondHead, area.firstHead);
+    if (area.firstHead == area.secondHead)
+      continue;
+    const bool mirrored = there == Conflict::full
+                              ? back == Conflict::full
+                              : (there == Conflict::yieldsTo && back == Conflict::yieldedTo) ||
+                                    (there == Conflict::yieldedTo && back == Conflict::yieldsTo);
+    if (!mirrored)
       return false;
   }
   return true;

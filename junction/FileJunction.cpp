@@ -420,9 +420,12 @@ bool FileJunction::BuildFrom() {
   description_.heads = heads_;
   description_.lanes = lanes_;
   description_.crosswalks = crosswalks_;
+  BuildRoutes();
+  description_.movements = routes_;
   BuildConflicts();
   PlaceHeads();
-  BuildRoutes();
+  turning_ = description_;
+  turning_.routes = routes_;
   BuildDetectors();
   return true;
 }
@@ -502,9 +505,9 @@ void FileJunction::BuildRoutes() {
       route.plain = movement == FirstMovement(in);
       geometry::Curved curved;
       if (movement != file::Movement::through &&
-          geometry::CurvedPath(OnArm(from, kGroundReach, side), Reversed(from.out),
+          geometry::CurvedPath(OnArm(from, from.length, side), Reversed(from.out),
                                OnArm(from, from.reach, side), OnArm(to, to.reach, exitSide), to.out,
-                               OnArm(to, kGroundReach, exitSide), route.path.halfWidth, curved)) {
+                               OnArm(to, to.length, exitSide), route.path.halfWidth, curved)) {
         route.path = curved.path;
         route.curveFrom = curved.curveFrom;
         route.curveTo = curved.curveTo;
@@ -516,8 +519,6 @@ void FileJunction::BuildRoutes() {
       routes_.push_back(route);
     }
   }
-  turning_ = description_;
-  turning_.routes = routes_;
 }
 
 void FileJunction::BuildCrosswalks() {
@@ -551,7 +552,11 @@ void FileJunction::BuildConflicts() {
   const auto set = [&](std::size_t a, std::size_t b, Conflict conflict) {
     conflicts_[a * heads + b] = static_cast<std::uint8_t>(conflict);
   };
-  for (const ConflictArea& area : ConflictAreas(description_)) {
+  // Every movement a group's lanes allow counts, not only the one each lane's path follows: a
+  // group whose lane turns left as well as going through meets whatever either route crosses.
+  for (const ConflictArea& area : ConflictAreas(WithMovements(description_))) {
+    if (area.firstHead == area.secondHead)
+      continue;
     set(area.firstHead, area.secondHead, Conflict::full);
     set(area.secondHead, area.firstHead, Conflict::full);
   }

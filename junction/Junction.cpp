@@ -326,6 +326,13 @@ const Description& DescribeTurning(Kind kind) {
   return kind == Kind::crossing ? crossing.description : crossroads.description;
 }
 
+Description WithMovements(const Description& junction) {
+  Description movements = junction;
+  if (movements.routes.empty())
+    movements.routes = junction.movements;
+  return movements;
+}
+
 const char* TurnName(Turn turn) {
   switch (turn) {
     case Turn::left:

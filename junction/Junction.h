@@ -203,6 +203,10 @@ struct Description {
   // Every movement of every lane when the junction is described for turning traffic; empty when
   // each lane's vehicles follow its path only.
   std::span<const Route> routes;
+  // Every movement of every lane, whether or not the traffic turns: the conflicts between heads
+  // and the intergreens follow from these paths. Empty for the built-in junctions, whose conflicts
+  // follow from their lanes' paths alone.
+  std::span<const Route> movements;
   // The loops and buttons that call its heads; none for the built-in junctions, whose
   // controllers take the request key instead.
   std::span<const Detector> detectors;
@@ -230,6 +234,10 @@ const Description& Describe(Kind kind);
 // for each movement each lane allows (the built-in crossroads' lanes allow all three, the
 // crossing's go through).
 const Description& DescribeTurning(Kind kind);
+
+// `junction` with every movement of its lanes as its vehicle paths: its movements as its routes
+// where it has movements and no routes of its own, else `junction` as it is.
+Description WithMovements(const Description& junction);
 
 // The word of a turn in files and reports: "left", "through" or "right".
 const char* TurnName(Turn turn);

@@ -150,7 +150,7 @@ bool BeforeStopLine(const junction::Description& junction, std::size_t path,
 class IntergreenRule {
  public:
   IntergreenRule(const junction::Description& junction, const Norm& norm, double speedLimit)
-      : junction_(junction), norm_(norm), speedLimit_(speedLimit) {
+      : junction_(junction::WithMovements(junction)), norm_(norm), speedLimit_(speedLimit) {
     std::string ignored;
     amber_ = RequiredAmber(norm, speedLimit, ignored);
   }
@@ -167,7 +167,9 @@ class IntergreenRule {
   double AreaIntergreen(std::size_t clearingPath, std::size_t enteringPath,
                         const junction::Area& area, std::string& formula) const;
 
-  const junction::Description& junction_;
+  // The junction with every movement of its lanes: the intergreens follow from where the routes
+  // a group's lanes allow cross, turns included.
+  const junction::Description junction_;
   const Norm& norm_;
   double speedLimit_ = 0.0;
   Millis amber_{0};

@@ -151,11 +151,16 @@ void WriteSummary(std::FILE* out, const sim::Simulation& simulation,
   const traffic::Demand& demand = options.demand;
   // The run's program; a run of junction files names the first one's program of stages.
   const programs::SignalProgram* program = RunProgramFor(RunStart());
+  // Cars per hour on every approach; null where --cars named the approaches one by one, whose
+  // figures follow in cars_per_hour_by_approach.
+  char carsPerHour[32] = "null";
+  if (demand.approaches.empty())
+    std::snprintf(carsPerHour, sizeof carsPerHour, "%.1f", demand.carsPerHour);
   std::fprintf(out,
-               "{\n  \"seconds\": %.3f,\n  \"program\": %s,\n  \"cars_per_hour\": %.1f,\n"
+               "{\n  \"seconds\": %.3f,\n  \"program\": %s,\n  \"cars_per_hour\": %s,\n"
                "  \"pedestrians_per_hour\": %.1f,\n  \"seed\": %" PRIu64 ",\n",
                simulation.Now(), Quoted(program != nullptr ? program->name : "classic").c_str(),
-               demand.carsPerHour, demand.pedestriansPerHour, demand.seed);
+               carsPerHour, demand.pedestriansPerHour, demand.seed);
   if (!demand.approaches.empty()) {
     std::fputs("  \"cars_per_hour_by_approach\": {", out);
     for (std::size_t i = 0; i < demand.approaches.size(); ++i) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <numbers>
 #include <string>
 
@@ -95,6 +97,12 @@ void ExpectBuiltIn(const std::string& name, junction::Kind kind) {
       EXPECT_EQ(mine.clearing, theirs.clearing) << i << " " << path;
       EXPECT_EQ(mine.entering, theirs.entering) << i << " " << path;
     }
+  }
+  // Its lanes go through only, so the movements its conflicts follow from are the lanes' paths.
+  ASSERT_EQ(file.movements.size(), file.lanes.size());
+  for (const junction::Route& route : file.movements) {
+    EXPECT_EQ(route.turn, junction::Turn::through) << route.id;
+    ExpectSamePath(route.path, builtIn.lanes[route.lane].path, route.id);
   }
   for (std::size_t a = 0; a < file.HeadCount(); ++a) {
     for (std::size_t b = 0; b < file.HeadCount(); ++b)
@@ -199,6 +207,72 @@ TEST(FileJunction, TheTJunctionMeetsWhereItsLanesCross) {
   for (const Pair& p : pairs) {
     EXPECT_EQ(junction::Conflicting(t, t.HeadIndex(p.a), t.HeadIndex(p.b)), p.conflicting)
         << p.a << " " << p.b;
+  }
+}
+
+// A shipped file's text with `from` replaced by `to` (once; empty `from`: `to` appended), built.
+std::unique_ptr<const FileJunction> Edited(const std::string& name, const std::string& from,
+                                           const std::string& to) {
+  std::ifstream in(KZ_SOURCE_ROOT "/junctions/" + name + ".toml");
+  std::string text{std::istreambuf_iterator<char>(in), {}};
+  if (from.empty()) {
+    text += to;
+  } else {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+      text.replace(at, from.size(), to);
+  }
+  std::string error;
+  const auto read = programs::ParseJunction(text, name + ".toml", name, error);
+  EXPECT_TRUE(read) << error;
+  return read ? FileJunction::Build(*read) : nullptr;
+}
+
+// Two groups meet wherever any movement their lanes allow crosses the other's paths, not only
+// where the path each lane is drawn along does; a [[conditional]] pair makes such a meeting a
+// yielding one, and without the turn the pair never meets.
+TEST(FileJunction, EveryMovementOfAGroupsLanesCounts) {
+  using junction::Conflict;
+  const std::string tPair =
+      "[[conditional]]\ngroups = [\"main_w\", \"ped_south\"]\n"
+      "yields = \"main_w\"\n";
+  const std::string skewedPairs =
+      "[[conditional]]\ngroups = [\"cars_ns\", \"walk_ns\"]\n"
+      "yields = \"cars_ns\"\n";
+  struct Case {
+    const char* file;
+    std::string from, to;  // the edit of the shipped text
+    const char* a;
+    const char* b;
+    Conflict between;  // from a to b
+  };
+  const Case cases[] = {
+      // The lane from the west goes through and turns right, across the south crosswalk.
+      {"t-junction", "", "", "main_w", "ped_south", Conflict::yieldsTo},
+      {"t-junction", "", "", "ped_south", "main_w", Conflict::yieldedTo},
+      {"t-junction", tPair, "", "main_w", "ped_south", Conflict::full},
+      {"t-junction", "movements = [\"through\", \"right\"]", "movements = [\"through\"]", "main_w",
+       "ped_south", Conflict::none},
+      // The side road's right turn into the main road eastbound joins the through lane from the
+      // west, and never meets the westbound lane.
+      {"t-junction", "", "", "side", "main_w", Conflict::full},
+      {"t-junction", "", "", "side", "main_e", Conflict::none},
+      // Each road's kerb lanes turn right and its middle lanes left across the crosswalks of the
+      // pedestrians walking alongside, who share their green.
+      {"skewed", "", "", "cars_ns", "walk_ns", Conflict::yieldsTo},
+      {"skewed", "", "", "cars_ew", "walk_ew", Conflict::yieldsTo},
+      {"skewed", skewedPairs, "", "cars_ns", "walk_ns", Conflict::full},
+      {"skewed", skewedPairs, "", "cars_ew", "walk_ew", Conflict::yieldsTo},
+      {"skewed", "", "", "cars_ns", "walk_ew", Conflict::full},
+      {"skewed", "", "", "walk_ns", "walk_ew", Conflict::none},
+  };
+  for (const Case& c : cases) {
+    const auto built = Edited(c.file, c.from, c.to);
+    ASSERT_TRUE(built) << c.file;
+    const Description& d = built->Describe();
+    EXPECT_EQ(junction::ConflictBetween(d, d.HeadIndex(c.a), d.HeadIndex(c.b)), c.between)
+        << c.file << ": " << c.a << " / " << c.b << " edited: " << c.from << " -> " << c.to;
   }
 }
 

@@ -339,7 +339,8 @@ TEST(Stages, TheTJunctionPresetsResolveAgainstTheShippedTJunction) {
 }
 
 // The side road's left turn crosses the west crosswalk. Paired as conditionally compatible, the
-// two may share a stage, the rules let them show green together, no intergreen lies between them
+// two may share a stage (as the shipped pair lets the right turn from the west share the south
+// crosswalk's), the rules let them show green together, no intergreen lies between them
 // and the report says who gives way; every other crossing stays a full conflict.
 TEST(Stages, AConditionallyCompatiblePairSharesAStageAndTheReportSaysWhoGivesWay) {
   std::string error;
@@ -367,9 +368,10 @@ yields = "side"
   EXPECT_EQ(junction::ConflictBetween(t, walk, side), junction::Conflict::yieldedTo);
   EXPECT_FALSE(junction::Conflicting(t, side, walk));
   EXPECT_TRUE(junction::Conflicting(t, side, mainW));
-  // The shipped pair never meets while the main road's lane goes through: it stays apart.
+  // The shipped pair: the main road's lane from the west also turns right, across the south
+  // crosswalk, giving way to its pedestrians.
   EXPECT_EQ(junction::ConflictBetween(t, mainW, t.HeadIndex("ped_south")),
-            junction::Conflict::none);
+            junction::Conflict::yieldsTo);
 
   safety::SignalView view;
   view.kind = t.kind;
@@ -397,6 +399,19 @@ green = 10
   SignalProgram refused = Parsed(program);
   EXPECT_FALSE(programs::ResolveStages(refused, shipped->Describe(), error));
   EXPECT_NE(error.find("cannot be green together"), std::string::npos) << error;
+  // Without the shipped pair, the right turn from the west and the pedestrians on the south
+  // crosswalk are a conflicting green: refused at the second group's place, naming both.
+  const std::string pair = "[[conditional]]\ngroups = [\"main_w\", \"ped_south\"]\n";
+  std::string unpaired = shippedText;
+  unpaired.replace(unpaired.find(pair), pair.size() + std::string("yields = \"main_w\"\n").size(),
+                   "");
+  const auto apart = build(unpaired);
+  ASSERT_TRUE(apart);
+  SignalProgram turning = Parsed(program);
+  EXPECT_FALSE(programs::ResolveStages(turning, apart->Describe(), error));
+  EXPECT_EQ(error,
+            "s.toml:4:31: stage 1: groups \"main_w\" and \"ped_south\" cannot be green together: "
+            "their paths cross");
   SignalProgram accepted = Parsed(program);
   ASSERT_TRUE(programs::ResolveStages(accepted, t, error)) << error;
   EXPECT_EQ(accepted.stagePlan->intergreens[side][walk], 0s);
@@ -411,6 +426,124 @@ green = 10
             std::string::npos)
       << report.str();
   EXPECT_NE(report.str().find("gives way"), report.str().rfind("gives way")) << report.str();
+}
+
+// A protected left turn: a lane that only turns left, under a group of its own (a green arrow).
+// It meets the oncoming through stream and the cross road, not the through lane beside it (which
+// keeps a lane out of its own), and is
+// held to the norm like any other group: its intergreens from where its route crosses, its green,
+// and a stage that puts it beside the oncoming stream refused at its place.
+TEST(Stages, AProtectedLeftTurnIsCheckedLikeAnyOtherGroup) {
+  constexpr const char* kArrowJunction = R"(name = "arrow"
+speed_limit = 50
+kerb_radius = 6
+[[arms]]
+id = "south"
+heading = 180
+lanes_in = [{ id = "nb", width = 3.25, movements = ["through", "right"] },
+            { id = "nb_left", width = 3.0, movements = ["left"] }]
+lanes_out = [3.5]
+[[arms]]
+id = "north"
+heading = 0
+lanes_in = [{ id = "sb", width = 3.5, movements = ["through"] }]
+lanes_out = [3.0, 3.25]
+[[arms]]
+id = "west"
+heading = 270
+lanes_in = [{ id = "eb", width = 3.5, movements = ["through"] }]
+lanes_out = [3.5]
+[[arms]]
+id = "east"
+heading = 90
+lanes_in = [{ id = "wb", width = 3.5, movements = ["through"] }]
+lanes_out = [3.5]
+[[groups]]
+id = "cars_s"
+label = "From south"
+stream = "vehicles"
+lanes = ["nb"]
+[[groups]]
+id = "arrow_s"
+label = "Left arrow"
+stream = "vehicles"
+lanes = ["nb_left"]
+[[groups]]
+id = "cars_n"
+label = "From north"
+stream = "vehicles"
+lanes = ["sb"]
+[[groups]]
+id = "cars_ew"
+label = "Cross road"
+stream = "vehicles"
+lanes = ["eb", "wb"]
+)";
+  std::string error;
+  const auto file = programs::ParseJunction(kArrowJunction, "arrow.toml", "arrow", error);
+  ASSERT_TRUE(file) << error;
+  const auto built = junction::FileJunction::Build(*file);
+  ASSERT_TRUE(built);
+  const junction::Description& d = built->Describe();
+  const std::size_t arrow = d.HeadIndex("arrow_s");
+  const std::size_t south = d.HeadIndex("cars_s");
+  const std::size_t north = d.HeadIndex("cars_n");
+  const std::size_t cross = d.HeadIndex("cars_ew");
+  EXPECT_TRUE(junction::Conflicting(d, arrow, north));
+  EXPECT_TRUE(junction::Conflicting(d, arrow, cross));
+  EXPECT_FALSE(junction::Conflicting(d, arrow, south));
+  // Its lane's route turns left on a curve across the southbound lane into the west arm: the
+  // intergreens with the oncoming stream follow from where they cross.
+  const programs::Norm& de = *programs::FindNorm("de");
+  const programs::IntergreenCheck toNorth = programs::RequiredIntergreen(d, de, 50.0, arrow, north);
+  EXPECT_GT(toNorth.required, 0s) << toNorth.formula;
+  EXPECT_GT(programs::RequiredIntergreen(d, de, 50.0, north, arrow).required, 0s);
+
+  const std::string leading = R"(norm = "de"
+speed_limit = 50
+[[stages]]
+groups = ["cars_s", "arrow_s"]
+green = ARROW
+[[stages]]
+groups = ["cars_s", "cars_n"]
+green = 20
+[[stages]]
+groups = ["cars_ew"]
+green = 20
+)";
+  const auto with = [&](const std::string& green) {
+    std::string text = leading;
+    text.replace(text.find("ARROW"), 5, green);
+    return Parsed(text);
+  };
+  SignalProgram program = with("8");
+  ASSERT_TRUE(programs::ResolveStages(program, d, error)) << error;
+  EXPECT_EQ(program.stagePlan->intergreens[arrow][north], toNorth.required);
+  EXPECT_EQ(NormFailures(program, "de"), std::vector<std::string>{});
+  std::ostringstream report;
+  programs::WriteNormReport(
+      report, programs::CheckCycle(programs::StageCycle(*program.stagePlan), de, 50.0));
+  EXPECT_NE(report.str().find("\n  Left arrow "), std::string::npos) << report.str();
+  EXPECT_EQ(report.str().find("conditionally compatible"), std::string::npos) << report.str();
+
+  SignalProgram shortArrow = with("3");
+  ASSERT_TRUE(programs::ResolveStages(shortArrow, d, error)) << error;
+  EXPECT_EQ(NormFailures(shortArrow, "de"),
+            std::vector<std::string>{"Left arrow: green 3 s given, at least 5 s required"});
+
+  SignalProgram beside = Parsed(R"(norm = "de"
+speed_limit = 50
+[[stages]]
+groups = ["cars_n", "arrow_s"]
+green = 10
+[[stages]]
+groups = ["cars_s", "cars_ew"]
+green = 10
+)");
+  EXPECT_FALSE(programs::ResolveStages(beside, d, error));
+  EXPECT_EQ(error,
+            "s.toml:4:21: stage 1: groups \"cars_n\" and \"arrow_s\" cannot be green together: "
+            "their paths cross");
 }
 
 }  // namespace

@@ -57,6 +57,8 @@ struct Cycle {
   double green = 30.0;
   double amber = 3.0;
   double allRed = 3.0;
+  // Off or blinking: the junction is an all-way stop, whatever the stages say.
+  safety::Mode mode = safety::Mode::on;
 
   std::uint8_t Lamps(const junction::Description& junction, std::size_t head, double t) const {
     const double stage = green + amber + allRed;
@@ -104,6 +106,7 @@ Outcome RunTurning(const junction::Description& junction, const Cycle& cycle,
     crosswalks.push_back(CrosswalksAlong(junction, route));
   safety::SignalView view;
   view.kind = junction.kind;
+  view.mode = cycle.mode;
   Outcome outcome;
   const auto steps = static_cast<int>(hours * 72000.0);
   for (int i = 1; i <= steps; ++i) {
@@ -238,6 +241,51 @@ TEST(Turning, NoTwoRoadUsersShareAConflictAreaAndNoCarStandsOnACrosswalk) {
       if (c.junction->kind != Kind::crossing) {
         EXPECT_GT(turned, 200) << c.name << " seed " << seed;
       }
+    }
+  }
+}
+
+// At the default demand with a fifth of the cars turning each way, under signals that cycle and
+// as an all-way stop (the signals off or blinking): no two road users in one conflict area, no car
+// standing on a crosswalk, and, with the signals dark, no deadlock: every approach's cars still
+// leave in the last quarter of the hour.
+TEST(Turning, TurnersKeepClearUnderSignalsAndAsAnAllWayStop) {
+  const junction::Description& t = TJunction().DescribeTurning();
+  Cycle crossroads;
+  crossroads.stages = {{0, 2}, {1, 3}};
+  Cycle tJunction;
+  tJunction.stages = {{HeadIndex(t, "main_w"), HeadIndex(t, "main_e"), HeadIndex(t, "ped_south")},
+                      {HeadIndex(t, "main_e"), HeadIndex(t, "left_e")},
+                      {HeadIndex(t, "side")},
+                      {HeadIndex(t, "ped_west"), HeadIndex(t, "ped_south")}};
+  struct Case {
+    const char* name;
+    const junction::Description* junction;
+    Cycle cycle;
+  };
+  std::vector<Case> cases;
+  for (const safety::Mode mode : {safety::Mode::on, safety::Mode::off, safety::Mode::blinking}) {
+    crossroads.mode = mode;
+    tJunction.mode = mode;
+    cases.push_back({"crossroads", &junction::DescribeTurning(Kind::crossroads), crossroads});
+    cases.push_back({"T-junction", &t, tJunction});
+  }
+  for (const Case& c : cases) {
+    const std::string name =
+        std::string(c.name) + (c.cycle.mode == safety::Mode::on ? " signalled" : " all-way stop");
+    const Outcome outcome = RunTurning(*c.junction, c.cycle, Turns(7));
+    EXPECT_EQ(outcome.conflicts, 0u) << name;
+    EXPECT_TRUE(outcome.broken.empty()) << name << ": " << outcome.broken.front();
+    EXPECT_EQ(outcome.standingOnCrosswalk, "") << name;
+    if (c.cycle.mode == safety::Mode::on)
+      continue;
+    for (const junction::Lane& lane : c.junction->lanes) {
+      EXPECT_TRUE(std::any_of(outcome.departures.begin(), outcome.departures.end(),
+                              [&](const traffic::Departure& d) {
+                                return d.departure > 2700.0 &&
+                                       std::string_view(d.approach) == lane.id;
+                              }))
+          << name << ": no car from " << lane.id << " left in the last quarter hour";
     }
   }
 }
