@@ -63,7 +63,7 @@ D3DXMATRIX Panel(const D3DXVECTOR3& at, const D3DXVECTOR3& right, float across,
 
 // A loop's saw cut as drawn: its width, and its height over the road, which wins it the depth
 // test against the street drawn after it (as the car's lamps stand out of its body).
-constexpr float kCutWidth = 0.1f;
+constexpr float kCutWidth = 0.15f;
 constexpr float kLift = 0.02f;
 
 // The indicator lamps on a car (front towards +z, its right towards +x): at the corners of its
