@@ -133,8 +133,10 @@ void CRender::Frame(float time, sim::Events events) {
       brokenline->Settext(brokentext.data());
     }
   }
-  if (roadusers != nullptr)
+  if (roadusers != nullptr) {
     roadusers->SetUsers(RoadUsersShown());
+    roadusers->SetLoops(core->Loops(), core->Detected());
+  }
   shower->SetTime(time);
   shower->Show(extra);
 }

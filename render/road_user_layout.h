@@ -29,6 +29,16 @@ inline constexpr int kPedestrianTextureWidth =
     kPedestrianSkinPixels * static_cast<int>(kPedestrianLooks);
 inline constexpr int kPedestrianTextureHeight = kPedestrianSkinPixels;
 
+// The glow texture: plain colours side by side for the small marks the traffic layer draws
+// beside the road users, flat quads of the glow mesh (a square metre lying on the ground, facing
+// up) stretched and turned into place. Each quad takes the first swatch's colour; an instance's
+// offset picks another.
+enum class Glow : std::size_t { indicator, loopLit, loopFree };
+inline constexpr std::size_t kGlowSwatches = 3;
+inline constexpr int kGlowSwatchPixels = 16;
+inline constexpr int kGlowTextureWidth = kGlowSwatchPixels * static_cast<int>(kGlowSwatches);
+inline constexpr int kGlowTextureHeight = kGlowSwatchPixels;
+
 // A texture offset that moves the first skin's coordinates onto another skin.
 struct SkinOffset {
   float du = 0.0f;
@@ -44,6 +54,12 @@ inline constexpr SkinOffset CarSkin(std::size_t colour, bool braking) {
 // The skin of a pedestrian of look `look` (any number: taken round the looks).
 inline constexpr SkinOffset PedestrianSkin(std::size_t look) {
   return {static_cast<float>(look % kPedestrianLooks) / static_cast<float>(kPedestrianLooks), 0.0f};
+}
+
+// The offset that gives a glow quad the colour of `glow`.
+inline constexpr SkinOffset GlowSkin(Glow glow) {
+  return {static_cast<float>(static_cast<std::size_t>(glow)) / static_cast<float>(kGlowSwatches),
+          0.0f};
 }
 
 }  // namespace road_users

@@ -27,4 +27,7 @@ MeshData BuildCarMesh();
 // skin.
 MeshData BuildPedestrianMesh();
 
+// A square metre lying on the ground at the origin, facing up, in the glow texture's first swatch.
+MeshData BuildGlowMesh();
+
 }  // namespace scenegen

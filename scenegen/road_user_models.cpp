@@ -1,5 +1,5 @@
 // The road users' meshes: a car of blocks, a slanted cabin and ten-sided wheels, with its lamps
-// in a second subset; a pedestrian of blocks in mid-stride.
+// in a second subset; a pedestrian of blocks in mid-stride; the flat quad of the glow marks.
 #include <array>
 
 #include "scenegen/models.h"
@@ -216,6 +216,14 @@ MeshData BuildPedestrianMesh() {
        PedestrianPlain(PedestrianSwatch::skinShade), PedestrianPlain(PedestrianSwatch::skinShade),
        PedestrianPlain(PedestrianSwatch::hair), PedestrianPlain(PedestrianSwatch::skinShade)});
   AddLimbs(mesh);
+  return mesh;
+}
+
+MeshData BuildGlowMesh() {
+  MeshData mesh;
+  const double middle = 0.5 / static_cast<double>(road_users::kGlowSwatches);
+  AddQuad(mesh, {{0.0, 0.0, 0.0}, {0, 1, 0}, {0, 0, 1}, 0.5, 0.5}, PlainUv({middle, 0.5}));
+  mesh.subsets.assign(mesh.triangles.size(), 0);
   return mesh;
 }
 

@@ -24,6 +24,14 @@ constexpr Rgb kGlass{22, 28, 37};
 constexpr Rgb kPlate{226, 226, 220};
 constexpr Rgb kTailLamp{150, 16, 12};
 constexpr Rgb kBrakeLamp{255, 40, 30};
+// A direction indicator's amber (UN R48 and R6 give it the chromaticity of an orange-yellow).
+constexpr Rgb kIndicatorLamp{255, 150, 20};
+// A detector loop while a vehicle stands or drives over it: cyan, a colour of no lamp in the
+// scene (the signals' red, amber and green, the indicators' amber, the head and street lamps'
+// white), and one the dark-adapted eye sees brightly, its sensitivity shifting towards blue-green
+// at night (the Purkinje shift); free, the black sealant of its saw cut.
+constexpr Rgb kLoopLit{40, 220, 255};
+constexpr Rgb kLoopFree{22, 22, 24};
 
 // Which of `count` equal parts of [0, 1] holds `t`, and where within that part (0 to 1) it lies.
 struct Part {
@@ -258,6 +266,21 @@ Picture RenderCarPicture() {
                          return CarSkin(kBodyColours[colour.index], row.index == 1, colour.within,
                                         row.within);
                        });
+}
+
+Picture RenderGlowPicture() {
+  return RenderPicture(
+      road_users::kGlowTextureWidth, road_users::kGlowTextureHeight, 1, [](double u, double) {
+        switch (static_cast<road_users::Glow>(PartOf(u, road_users::kGlowSwatches).index)) {
+          case road_users::Glow::indicator:
+            return kIndicatorLamp;
+          case road_users::Glow::loopLit:
+            return kLoopLit;
+          case road_users::Glow::loopFree:
+            break;
+        }
+        return kLoopFree;
+      });
 }
 
 Picture RenderPedestrianPicture() {

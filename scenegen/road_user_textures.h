@@ -12,4 +12,7 @@ Picture RenderCarPicture();
 // Skins side by side, one per look: skin, hair, shirt, trousers and shoes.
 Picture RenderPedestrianPicture();
 
+// The glow swatches side by side: a lit indicator, a loop occupied and a loop free.
+Picture RenderGlowPicture();
+
 }  // namespace scenegen

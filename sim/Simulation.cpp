@@ -133,7 +133,8 @@ void Simulation::ApplyModes(const Inputs& inputs) {
   const bool pedestrian = pedestrianRequest_;
   pedestrianRequest_ = false;
   // Detectors act first: a mode the same frame changes then forgets what they called.
-  std::uint64_t detected = inputs.detectors | occupied_;
+  detected_ = inputs.detectors | occupied_;
+  std::uint64_t detected = detected_;
   occupied_ = 0;
   for (; detected != 0; detected &= detected - 1)
     system.Detected(static_cast<std::size_t>(std::countr_zero(detected)));
@@ -294,6 +295,8 @@ void Simulation::Enter(junction::Kind kind) {
         junction, *setup_.traffic, traffic::ForSpeedLimit(limit), simtime_, visits_, nextRoadUser_,
         *measures, static_cast<traffic::Listener&>(*this));
   }
+  loops_ = traffic_ != nullptr && detects_ ? traffic::LoopPlaces(*traffic_)
+                                           : std::vector<traffic::LoopPlace>{};
   if (observer_ != nullptr)
     observer_->Entered(kind, *system_, covered ? program : nullptr);
 }

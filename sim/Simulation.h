@@ -22,6 +22,7 @@
 #include "sim/Input.h"
 #include "sim/Junctions.h"
 #include "traffic/Measures.h"
+#include "traffic/Detectors.h"
 #include "traffic/Parameters.h"
 #include "traffic/Traffic.h"
 
@@ -108,6 +109,12 @@ class Simulation : private traffic::Listener {
 
   // The road users of the running junction, made anew with it; null while traffic is off.
   const traffic::Traffic* Traffic() const { return traffic_.get(); }
+  // Where the loops of the running junction lie, while traffic drives over them and its
+  // controller runs by detectors; none otherwise.
+  std::span<const traffic::LoopPlace> Loops() const { return loops_; }
+  // The detectors that called the controller in the last frame, one bit each (bit d for the
+  // junction's detector d): the road users over loops and at buttons, and the frame's own events.
+  std::uint64_t Detected() const { return detected_; }
   // What the traffic measured at junction `kind` over all its visits; null before its first
   // visit with traffic on.
   const traffic::Measures* Measures(junction::Kind kind) const;
@@ -182,6 +189,8 @@ class Simulation : private traffic::Listener {
   bool pedestrianRequest_ = false;  // a pedestrian pressed the button in this frame
   std::uint64_t occupied_ = 0;      // the detectors the road users held on in this frame
   bool detects_ = false;            // the running controller runs by detectors
+  std::uint64_t detected_ = 0;      // what the detectors told the controller in this frame
+  std::vector<traffic::LoopPlace> loops_;
 };
 
 }  // namespace sim

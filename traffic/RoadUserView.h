@@ -8,6 +8,9 @@ namespace traffic {
 
 enum class UserKind : std::uint8_t { car, pedestrian };
 
+// The side a car's direction indicator shows.
+enum class Indicator : std::uint8_t { none, left, right };
+
 struct RoadUserView {
   UserKind kind = UserKind::car;
   // Scene metres: for a car the middle of its footprint on the ground, for a pedestrian the point
@@ -18,7 +21,11 @@ struct RoadUserView {
   float heading = 0.0f;
   std::uint8_t colour = 0;  // which of the car colours, or of the pedestrians' looks
   bool braking = false;     // a car's brake lights are lit
-  float stride = 0.0f;      // a pedestrian's walking phase in [0, 1); still while waiting
+  // A car's indicator: the side it shows while it turns, and whether its lamps are lit in this
+  // frame (they blink).
+  Indicator indicator = Indicator::none;
+  bool indicatorLit = false;
+  float stride = 0.0f;  // a pedestrian's walking phase in [0, 1); still while waiting
 };
 
 }  // namespace traffic

@@ -9,6 +9,8 @@
 #include <limits>
 #include <utility>
 
+#include "traffic/Indicators.h"
+
 namespace traffic {
 namespace {
 
@@ -1316,6 +1318,9 @@ void Traffic::FillViews(double until) {
       view.heading = static_cast<float>(Heading(path.DirectionAt(middle)));
       view.colour = vehicle.colour;
       view.braking = vehicle.acceleration < -0.5 || vehicle.speed < 0.1;
+      const RouteState& route = routes_[vehicle.route];
+      view.indicator = IndicatorOf(route.turn, front, route.curveFrom, route.curveTo);
+      view.indicatorLit = view.indicator != Indicator::none && IndicatorLit(until, vehicle.id);
       views_.push_back(view);
     }
   }

@@ -108,6 +108,7 @@ bool OffscreenCamera::Shoot(CRender& render, std::FILE* file, std::string& error
   if (render.Simulation().Traffic() != nullptr) {
     roadusers = std::make_unique<CRoadUsers>(device, width, height);
     roadusers->SetUsers(render.RoadUsersShown());
+    roadusers->SetLoops(render.Simulation().Loops(), render.Simulation().Detected());
   }
   const std::unique_ptr<Shower> display =
       MakeDisplay(render.Simulation().Current(), device, width, height, roadusers.get());

@@ -2,10 +2,10 @@
 // the display it finds (Xvfb with llvmpipe at 1024x768 in CI), the renderer with its systems and
 // displays, driven by scripted keys. Prints frames per second of each system with and without the
 // additional light models, of the crossroads with the signal plan shown, of the crossroads with
-// traffic at the default demand and of the T-junction read from its file (its street generated
-// into a cache of the benchmark's own), the floor (one full-screen textured, lit quad on the same
-// device), heap allocations per frame, the time of a system switch and resident memory across many
-// switches.
+// traffic at the default demand, with and without turning cars, and of the T-junction read from
+// its file (its street generated into a cache of the benchmark's own), the floor (one full-screen
+// textured, lit quad on the same device), heap allocations per frame, the time of a system switch
+// and resident memory across many switches.
 //
 // Own flags, before Google Benchmark's: --kz_switches=N (timed switches, default 200) and
 // --kz_soak_switches=N (switches of the memory run, default 10000).
@@ -66,6 +66,7 @@ std::vector<RunJunction> tJunction;
 struct Run {
   bool traffic = false;
   bool file = false;
+  bool turns = false;  // a fifth of the cars turn left and a fifth right, indicating
   bool operator==(const Run&) const = default;
 };
 
@@ -83,6 +84,8 @@ bool Use(Run run) {
   live.reset();
   ProgramOptions options;
   options.traffic = run.traffic;
+  if (run.turns)
+    options.demand.turns = traffic::TurnShares{20.0, 60.0, 20.0};
   SetRunOptions(options);
   SetRunJunctions(run.file ? tJunction : std::vector<RunJunction>{});
   live = std::make_unique<harness::LiveProgram>();
@@ -301,6 +304,7 @@ void RegisterFrameBenchmarks() {
       {"frame/crossroads+extra", {}, 1, true, false},
       {"frame/crossroads+plan", {}, 1, false, true},
       {"frame/crossroads+traffic", {.traffic = true}, 1, false, false},
+      {"frame/crossroads+traffic+turns", {.traffic = true, .turns = true}, 1, false, false},
       {"frame/t-junction", {.file = true}, -1, false, false}};
   for (const Variant& v : kVariants) {
     benchmark::RegisterBenchmark(v.name, Frames, v.run, v.system, v.extra, v.plan)

@@ -43,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(Files, TextureSize,
                                          SizeCase{"textures/Ped_Green.jpg", 256, 512},
                                          SizeCase{"textures/Ped_Off.jpg", 256, 512},
                                          SizeCase{"textures/car.jpg", 1024, 512},
-                                         SizeCase{"textures/pedestrian.jpg", 256, 64}),
+                                         SizeCase{"textures/pedestrian.jpg", 256, 64},
+                                         SizeCase{"textures/glow.jpg", 48, 16}),
                          [](const auto& param_info) { return NameOf(param_info.param.file); });
 
 bool IsTextured(const xfile::Mesh& mesh, std::size_t t) {

@@ -10,13 +10,14 @@
 namespace assets_test {
 
 // The files the program opens, relative to the repository root.
-inline constexpr std::array<const char*, 5> kMeshFiles{
-    "models/street.x", "models/traffic.x", "models/ped.x", "models/car.x", "models/pedestrian.x"};
-inline constexpr std::array<const char*, 11> kTextureFiles{
+inline constexpr std::array<const char*, 6> kMeshFiles{"models/street.x",     "models/traffic.x",
+                                                       "models/ped.x",        "models/car.x",
+                                                       "models/pedestrian.x", "models/glow.x"};
+inline constexpr std::array<const char*, 12> kTextureFiles{
     "textures/street.jpg",        "textures/Traffic_Red.jpg",    "textures/Traffic_RedOrange.jpg",
     "textures/Traffic_Green.jpg", "textures/Traffic_Orange.jpg", "textures/Traffic_Off.jpg",
     "textures/Ped_Red.jpg",       "textures/Ped_Green.jpg",      "textures/Ped_Off.jpg",
-    "textures/car.jpg",           "textures/pedestrian.jpg"};
+    "textures/car.jpg",           "textures/pedestrian.jpg",     "textures/glow.jpg"};
 
 // Reads `relative` under `root` within the program's limit for its kind; adds a test failure and
 // returns false when it cannot.

@@ -1,6 +1,8 @@
 // The road users on the recording device: each kind drawn in one instanced draw however many
 // there are, each instance at its road user's place and heading with its skin, the car's lamps
-// unlit, the device's streams and lighting left as they were, and the hint line.
+// unlit, the device's streams and lighting left as they were, and the hint line; a turning car's
+// lit indicator and the detector loops as glow marks, free loops lit like the road, occupied ones
+// and indicators unlit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -198,6 +200,138 @@ TEST_F(RoadUsersTest, DrawsTheHintUnderTheHelpTextAndNoMeshWithoutRoadUsers) {
   EXPECT_EQ(texts[0].rect.left, 51);
   EXPECT_EQ(texts[0].rect.top, 38 + 15 * 16);
   EXPECT_EQ(texts[0].args[2], static_cast<double>(0x46FFFF00u));
+}
+
+// The glow marks' draws, in order: whether each was lit, and its instances.
+struct GlowDraw {
+  bool lit = true;
+  std::vector<InstanceVertex> instances;
+};
+std::vector<GlowDraw> GlowDraws() {
+  std::vector<GlowDraw> draws;
+  bool lit = true;
+  for (const fake::Call& c : fake::Log().Calls()) {
+    if (c.name == "SetRenderState" && c.args[0] == static_cast<double>(D3DRS_LIGHTING))
+      lit = c.args[1] != 0.0;
+    if (c.name == "DrawSubset" && c.file == "models/glow.x")
+      draws.push_back({lit, c.instances});
+  }
+  return draws;
+}
+
+// Where a glow quad's middle lands, in the frame of a road user at (x, z) heading `heading`:
+// metres ahead of it, to its right, and up.
+struct Local {
+  float ahead = 0.0f;
+  float right = 0.0f;
+  float up = 0.0f;
+};
+Local LocalOf(const InstanceVertex& v, float x, float z, float heading) {
+  const float dx = v.world.m[3][0] - x;
+  const float dz = v.world.m[3][2] - z;
+  return {dx * std::sin(heading) + dz * std::cos(heading),
+          dx * std::cos(heading) - dz * std::sin(heading), v.world.m[3][1]};
+}
+
+// A lit indicator shows as four amber lamps on the side the car turns to, front and back; a dark
+// one, a through car or a pedestrian shows none. Glow marks are unlit, and lighting is on after.
+TEST_F(RoadUsersTest, ALitIndicatorIsFourUnlitAmberLampsOnTheSideTheCarTurnsTo) {
+  CRoadUsers users(device, 1024, 768);
+  const float pi = std::numbers::pi_v<float>;
+  struct Case {
+    traffic::Indicator side;
+    float heading;
+  };
+  for (const Case c : {Case{traffic::Indicator::left, 0.0f}, Case{traffic::Indicator::right, 0.0f},
+                       Case{traffic::Indicator::left, pi / 2}}) {
+    RoadUserView turning = Car(10.0f, -5.0f, c.heading, 2, true);
+    turning.indicator = c.side;
+    turning.indicatorLit = true;
+    RoadUserView dark = Car(-10.0f, 5.0f, 0.0f, 1, false);
+    dark.indicator = traffic::Indicator::left;
+    const std::vector<RoadUserView> shown = {dark, turning, Car(0.0f, 0.0f, 0.0f, 3, false),
+                                             Walker(1.0f, 1.0f, 0.0f, 0.0f, 0)};
+    users.SetUsers(shown);
+    fake::Log().Clear();
+    users.Draw();
+    const std::vector<GlowDraw> glows = GlowDraws();
+    ASSERT_EQ(glows.size(), 1u);
+    EXPECT_FALSE(glows[0].lit);
+    ASSERT_EQ(glows[0].instances.size(), 4u);
+    int front = 0;
+    int back = 0;
+    for (const InstanceVertex& lamp : glows[0].instances) {
+      const Local at = LocalOf(lamp, turning.x, turning.z, turning.heading);
+      const float outward = c.side == traffic::Indicator::left ? -at.right : at.right;
+      EXPECT_GT(outward, 0.5f) << "on its side";
+      EXPECT_LT(outward, 1.0f) << "at its body";
+      EXPECT_GT(at.up, 0.4f);
+      EXPECT_LT(at.up, 1.0f);
+      front += at.ahead > 1.5f ? 1 : 0;
+      back += at.ahead < -1.5f ? 1 : 0;
+      EXPECT_FLOAT_EQ(lamp.du, road_users::GlowSkin(road_users::Glow::indicator).du);
+    }
+    EXPECT_EQ(front, 2);
+    EXPECT_EQ(back, 2);
+    EXPECT_EQ(NamedWith("SetRenderState", D3DRS_LIGHTING).back().args[1], 1.0);
+  }
+  // Blinking off, the same car adds no draw at all.
+  std::vector<RoadUserView> off = {Car(10.0f, -5.0f, 0.0f, 2, true)};
+  off[0].indicator = traffic::Indicator::right;
+  users.SetUsers(off);
+  fake::Log().Clear();
+  users.Draw();
+  EXPECT_TRUE(GlowDraws().empty());
+}
+
+// A loop is the outline of its rectangle on the road: four strips inside it just above the
+// ground; free, lit by the street lamp in the sealant's colour; while its bit is set, unlit in the
+// glowing one. Loops are drawn with no road user shown, and none without loops.
+TEST_F(RoadUsersTest, LoopsAreOutlinesOnTheRoadLitWhileTheirDetectorCalls) {
+  CRoadUsers users(device, 1024, 768);
+  const float pi = std::numbers::pi_v<float>;
+  std::vector<traffic::LoopPlace> loops(2);
+  loops[0] = {3, 1.75f, -20.0f, 0.0f, 2.0f, 2.5f};
+  loops[1] = {7, -20.0f, 1.75f, pi / 2, 2.0f, 2.5f};
+  users.SetLoops(loops, std::uint64_t{1} << 7);
+  fake::Log().Clear();
+  users.Draw();
+  const std::vector<GlowDraw> glows = GlowDraws();
+  ASSERT_EQ(glows.size(), 2u);
+  struct Expected {
+    const traffic::LoopPlace& loop;
+    bool lit;
+    road_users::Glow colour;
+  };
+  const Expected expected[] = {{loops[0], true, road_users::Glow::loopFree},
+                               {loops[1], false, road_users::Glow::loopLit}};
+  for (std::size_t d = 0; d < 2; ++d) {
+    const Expected& e = expected[d];
+    EXPECT_EQ(glows[d].lit, e.lit) << d;
+    ASSERT_EQ(glows[d].instances.size(), 4u) << d;
+    int sides = 0;
+    int ends = 0;
+    for (const InstanceVertex& strip : glows[d].instances) {
+      const Local at = LocalOf(strip, e.loop.x, e.loop.z, e.loop.heading);
+      EXPECT_GT(at.up, 0.0f) << d;
+      EXPECT_LT(at.up, 0.05f) << d;
+      // The strips' middles lie on the rectangle's edges, just inside it.
+      const bool side =
+          std::abs(std::abs(at.right) - e.loop.width / 2) < 0.1f && std::abs(at.ahead) < 0.01f;
+      const bool end =
+          std::abs(std::abs(at.ahead) - e.loop.length / 2) < 0.1f && std::abs(at.right) < 0.01f;
+      sides += side ? 1 : 0;
+      ends += end ? 1 : 0;
+      EXPECT_FLOAT_EQ(strip.du, road_users::GlowSkin(e.colour).du) << d;
+    }
+    EXPECT_EQ(sides, 2) << d;
+    EXPECT_EQ(ends, 2) << d;
+  }
+  EXPECT_EQ(fake::Log().Named("SetStreamSource").back().args, (std::vector<double>{1, 0, 0}));
+  users.SetLoops({}, 0);
+  fake::Log().Clear();
+  users.Draw();
+  EXPECT_EQ(fake::Log().Count("DrawSubset"), 0u);
 }
 
 // A file or the instance buffer that cannot be had leaves only what depends on it undrawn.

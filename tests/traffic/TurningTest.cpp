@@ -2,7 +2,9 @@
 // taken keep to the shares asked; turning paths are curves tangent to the lanes they join; under
 // signals that cycle, no two road users are ever in one conflict area at once and no car stands on
 // a crosswalk, at both built-in junctions and the T-junction; a permitted left turn's capacity
-// falls with the oncoming flow as the capacity manual's gap-acceptance formula says.
+// falls with the oncoming flow as the capacity manual's gap-acceptance formula says; a turning
+// car indicates its side from a fixed distance before its curve to its end, blinking at the rate
+// the lighting rules give.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 
 #include "junction/FileJunction.h"
 #include "programs/JunctionFile.h"
+#include "traffic/Indicators.h"
 #include "traffic/Traffic.h"
 
 namespace {
@@ -389,6 +392,116 @@ double TurnersInGaps(const std::vector<double>& entries, double tc, double tf, d
       turners += 1.0 + std::floor((gap - tc) / tf);
   }
   return turners / hours;
+}
+
+TEST(Turning, ATurningCarIndicatesItsSideFromThirtyMetresBeforeItsCurveToItsEnd) {
+  const junction::Description& junction = junction::DescribeTurning(Kind::crossroads);
+  for (const junction::Route& route : junction.routes) {
+    const traffic::Indicator side = route.turn == Turn::left    ? traffic::Indicator::left
+                                    : route.turn == Turn::right ? traffic::Indicator::right
+                                                                : traffic::Indicator::none;
+    const double from = route.curveFrom - traffic::kIndicateBefore;
+    struct Place {
+      double front;
+      traffic::Indicator shown;
+    };
+    const Place places[] = {
+        {0.0, traffic::Indicator::none},
+        {from - 0.01, traffic::Indicator::none},
+        {from + 0.01, side},
+        {(route.curveFrom + route.curveTo) / 2.0, side},
+        {route.curveTo - 0.01, side},
+        {route.curveTo + 0.01, traffic::Indicator::none},
+        {route.path.length, traffic::Indicator::none},
+    };
+    for (const Place& place : places) {
+      EXPECT_EQ(traffic::IndicatorOf(route.turn, place.front, route.curveFrom, route.curveTo),
+                place.shown)
+          << route.id << " at " << place.front << " m";
+    }
+  }
+}
+
+TEST(Turning, AnIndicatorBlinksOneAndAHalfTimesASecondOnTheSimulatedClock) {
+  constexpr double kDt = 0.001;
+  std::vector<std::vector<bool>> lit;
+  for (const std::uint64_t id : {1u, 2u, 1000u}) {
+    std::vector<bool> samples;
+    for (int i = 0; i < 20000; ++i)
+      samples.push_back(traffic::IndicatorLit(i * kDt, id));
+    // Over 20 s: 30 flashes (90 a minute), each lit for half of its period.
+    int onsets = 0;
+    for (std::size_t i = 1; i < samples.size(); ++i)
+      onsets += samples[i] && !samples[i - 1] ? 1 : 0;
+    EXPECT_NEAR(onsets, 30, 1) << "car " << id;
+    const auto on = std::count(samples.begin(), samples.end(), true);
+    EXPECT_NEAR(static_cast<double>(on) / static_cast<double>(samples.size()), 0.5, 0.01)
+        << "car " << id;
+    lit.push_back(samples);
+  }
+  // Cars one after the other do not blink in step.
+  EXPECT_NE(lit[0], lit[1]);
+}
+
+// In a run with turns, a car the scene shows indicating lies on a route turning to that side,
+// within the stretch it indicates on; without turns no car indicates.
+TEST(Turning, TheSceneShowsIndicatorsOnlyOnTurningCarsNearTheirCurves) {
+  const junction::Description& junction = junction::DescribeTurning(Kind::crossroads);
+  const traffic::Parameters parameters = traffic::ForSpeedLimit(50.0);
+  Cycle cycle;
+  cycle.stages = {{0, 2}, {1, 3}};
+  safety::SignalView view;
+  view.kind = junction.kind;
+  const auto onRouteNearCurve = [&](const traffic::RoadUserView& car, Turn turn) {
+    for (const junction::Route& route : junction.routes) {
+      if (route.turn != turn)
+        continue;
+      const junction::Point at{car.x, car.z};
+      const double along = route.path.Along(at);
+      const junction::Point on = route.path.At(along);
+      const double front = along + parameters.length / 2.0;
+      if (std::hypot(on.x - at.x, on.z - at.z) < 0.2 &&
+          front > route.curveFrom - traffic::kIndicateBefore - 0.5 && front < route.curveTo + 0.5)
+        return true;
+    }
+    return false;
+  };
+  for (const bool turning : {true, false}) {
+    traffic::Demand demand;
+    if (turning)
+      demand.turns = traffic::TurnShares{30.0, 40.0, 30.0};
+    const junction::Description& runOn = turning ? junction : junction::Describe(Kind::crossroads);
+    traffic::Measures measures(runOn);
+    Log log;
+    traffic::Traffic traffic(runOn, demand, parameters, 0.0, 1, 1, measures, log);
+    std::array<int, 3> seen{};
+    for (int i = 1; i <= 12000; ++i) {
+      const double t = i * parameters.step;
+      for (std::size_t head = 0; head < runOn.HeadCount(); ++head)
+        view.lamps[head] = cycle.Lamps(runOn, head, t);
+      traffic.Advance(t, view);
+      for (const traffic::RoadUserView& car : traffic.Views()) {
+        seen[static_cast<std::size_t>(car.indicator)] += 1;
+        if (car.indicator == traffic::Indicator::left) {
+          EXPECT_TRUE(onRouteNearCurve(car, Turn::left)) << car.x << ", " << car.z << " at " << t;
+        } else if (car.indicator == traffic::Indicator::right) {
+          EXPECT_TRUE(onRouteNearCurve(car, Turn::right)) << car.x << ", " << car.z << " at " << t;
+        } else {
+          EXPECT_FALSE(car.indicatorLit);
+        }
+      }
+      if (::testing::Test::HasFailure())
+        return;
+    }
+    const std::size_t left = static_cast<std::size_t>(traffic::Indicator::left);
+    const std::size_t right = static_cast<std::size_t>(traffic::Indicator::right);
+    if (turning) {
+      EXPECT_GT(seen[left], 0);
+      EXPECT_GT(seen[right], 0);
+    } else {
+      EXPECT_EQ(seen[left] + seen[right], 0);
+    }
+  }
 }
 
 TEST(Turning, APermittedLeftTurnsCapacityFallsWithTheOncomingFlow) {
