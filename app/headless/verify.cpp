@@ -693,8 +693,10 @@ int RunVerify(std::ostream& out, const Explored& explored, const programs::Norm*
       continue;
     judged = judged != nullptr ? judged : held;
     const programs::SignalProgram& cycled = own != nullptr ? *own : timing;
-    const programs::NormReport checked =
+    programs::NormReport checked =
         programs::CheckCycle(sim::TypeOf(kind).cycle(cycled), *held, cycled.speedLimit);
+    if (cycled.stagePlan != nullptr && cycled.stagePlan->actuated)
+      programs::CheckMinimumGreens(*cycled.stagePlan, *held, checked);
     programs::WriteNormReport(out, checked);
     failures += checked.failures.size();
   }
