@@ -324,6 +324,49 @@ TEST(Verify, AnActuatedProgramThatStarvesAGroupOrOverrunsItsMaximumIsCaught) {
   }
 }
 
+// The actuated crossroads with east-west's cars green in two stages in a row: with their
+// pedestrians (maximum 20 s), then alone (maximum 10 s, on recall), then north-south.
+const programs::StagePlan& TwoStagesOfEastWest() {
+  static const programs::StagePlan plan = [] {
+    programs::StagePlan made = *ActuatedCrossroads::Get().program.stagePlan;
+    const junction::Description& junction = *made.junction;
+    programs::StagePlan::Stage alone = made.stages[0];
+    alone.heads = {junction.HeadIndex("cars_ew")};
+    alone.maxGreen = alone.green = std::chrono::seconds(10);
+    alone.recall = programs::Recall::min;  // served every cycle: its cars are never called
+    made.stages.insert(made.stages.begin() + 1, alone);
+    return made;
+  }();
+  return plan;
+}
+
+std::unique_ptr<Lightsystem> MakeNeverMaxesOutInTwoStages() {
+  return std::make_unique<NeverMaxesOut>(TwoStagesOfEastWest());
+}
+
+// A group green in consecutive stages must end within their maximum greens and the transition
+// between them once a group outside them is called; a controller that never maxes out holds it
+// for ever and is caught.
+TEST(Verify, AGroupGreenInSeveralStagesEndsWithinTheirMaximumGreens) {
+  ActuatedCrossroads crossroads = ActuatedCrossroads::Get();
+  crossroads.program.stagePlan = std::make_shared<const programs::StagePlan>(TwoStagesOfEastWest());
+  const std::string what = "Cars E-W green ends once another group is called";
+  const SystemReport report = Explore(crossroads.kind, crossroads.Explored());
+  EXPECT_TRUE(report.violations.empty()) << report.violations.front().rule;
+  const Bound* ends = Find(report, what);
+  ASSERT_NE(ends, nullptr);
+  EXPECT_TRUE(ends->bounded);
+  // Both maximum greens: the cars stay green from one stage into the next.
+  EXPECT_EQ(ends->seconds, 30.0);
+
+  const SystemReport faulty =
+      Explore(crossroads.kind, crossroads.Explored(MakeNeverMaxesOutInTwoStages));
+  EXPECT_TRUE(std::any_of(faulty.violations.begin(), faulty.violations.end(),
+                          [&](const headless::Violation& v) {
+                            return v.rule.find(what + ": never") != std::string::npos;
+                          }));
+}
+
 // The cycle the norm check sees runs each stage to its maximum: an actuated stage whose minimum
 // green is below the norm's shortest green is reported for each of its groups, and fails the
 // norm (exit 3) though every safety rule holds.
