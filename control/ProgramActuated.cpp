@@ -15,6 +15,19 @@ std::uint32_t Bit(std::size_t head) {
 
 }  // namespace
 
+std::uint64_t ProgramActuated::StageTally::Ended() const {
+  return ends[static_cast<std::size_t>(Why::gapOut)] + ends[static_cast<std::size_t>(Why::maxOut)] +
+         ends[static_cast<std::size_t>(Why::fixed)];
+}
+
+ProgramActuated::StageTally& ProgramActuated::StageTally::operator+=(const StageTally& other) {
+  served += other.served;
+  for (std::size_t why = 0; why < kWhys; ++why)
+    ends[why] += other.ends[why];
+  green += other.green;
+  return *this;
+}
+
 ProgramActuated::ProgramActuated(const programs::StagePlan& plan) : ProgramStages(plan) {
   for (std::size_t head = 0; head < junction::kMaxHeads; ++head) {
     for (const Millis intergreen : Plan().intergreens[head])
@@ -61,8 +74,11 @@ void ProgramActuated::Detected(std::size_t detector) {
   if (phase_ == Phase::green && inStage && d.kind == junction::DetectorKind::loop)
     occupied_ = true;
   const bool served = (green_ & Bit(d.head)) != 0 || (phase_ == Phase::redAmber && inStage);
-  if (!served)
-    calls_ |= Bit(d.head);
+  if (served)
+    return;
+  if ((calls_ & Bit(d.head)) == 0)
+    ++callsArrived_[d.head];
+  calls_ |= Bit(d.head);
 }
 
 void ProgramActuated::Advance() {
@@ -71,6 +87,7 @@ void ProgramActuated::Advance() {
     switch (phase_) {
       case Phase::idle:
         next_ = NextStage(kNone);
+        RecordSkips(kNone, next_);
         Clear();
         break;
       case Phase::redAmber:
@@ -171,6 +188,7 @@ bool ProgramActuated::HasLoops(std::size_t stage) const {
 
 void ProgramActuated::Tick(Millis elapsed) {
   if (phase_ == Phase::green) {
+    greenLasted_ += elapsed;
     greenFor_ = std::min(greenFor_ + elapsed, MaxGreen(stage_));
     // Without a loop the gap never counts: a state that leaves it at 0 is the same state.
     if (HasLoops(stage_))
@@ -215,6 +233,9 @@ void ProgramActuated::StartGreen() {
     calls_ &= ~Bit(head);
   }
   phase_ = Phase::green;
+  greenLasted_ = Millis{0};
+  if (stage_ < kStages)
+    ++tallies_[stage_].served;
   // Where the last transition went is done with: a state that forgets it is the same state.
   next_ = 0;
   greenFor_ = gap_ = Millis{0};
@@ -235,7 +256,38 @@ void ProgramActuated::Decide() {
     return;
   }
   lastEnd_ = end;
+  Record(stage_, next, end);
   EndGreen(next);
+}
+
+void ProgramActuated::Record(std::size_t from, std::size_t next, End end) {
+  Why why = end == End::gapOut ? Why::gapOut : Why::maxOut;
+  if (!Plan().stages[from].actuated)
+    why = Why::fixed;
+  if (from < kStages) {
+    StageTally& tally = tallies_[from];
+    ++tally.ends[static_cast<std::size_t>(why)];
+    tally.green += greenLasted_;
+  }
+  std::uint32_t ending = 0;
+  for (std::size_t head = 0; head < Junction().HeadCount(); ++head) {
+    if ((green_ & Bit(head)) != 0 && !InStage(next, head))
+      ending |= Bit(head);
+  }
+  lastGreenEnd_ = GreenEnd{lastGreenEnd_.count + 1, from, why, ending};
+  RecordSkips(from, next);
+}
+
+void ProgramActuated::RecordSkips(std::size_t from, std::size_t next) {
+  const std::size_t count = Plan().stages.size();
+  if (next >= count)
+    return;
+  std::size_t stage = from == kNone ? 0 : (from + 1) % count;
+  for (std::size_t passed = 0; stage != next && passed < count;
+       stage = (stage + 1) % count, ++passed) {
+    if (stage < kStages)
+      ++tallies_[stage].ends[static_cast<std::size_t>(Why::skip)];
+  }
 }
 
 void ProgramActuated::EndGreen(std::size_t next) {

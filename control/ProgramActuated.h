@@ -32,6 +32,31 @@ class ProgramActuated : public ProgramStages {
   };
   // How the last green ended.
   enum class End : std::uint8_t { none, gapOut, maxOut };
+  // Why a stage's green ended, or that the stage was passed over for lack of demand: what the
+  // plan marks and the recorder counts.
+  enum class Why : std::uint8_t { gapOut, maxOut, skip, fixed };
+  static constexpr std::size_t kWhys = 4;
+  // The most stages the controller keeps a record of (as many as a program may have).
+  static constexpr std::size_t kStages = 24;
+  // One stage's record since the controller was made: its greens begun, how often each reason
+  // ended its green or passed it over (indexed by Why), and the total of its greens that ended.
+  struct StageTally {
+    std::uint64_t served = 0;
+    std::array<std::uint64_t, kWhys> ends{};
+    programs::Millis green{0};
+    // Greens that ended: by gap-out, max-out or as a fixed stage.
+    std::uint64_t Ended() const;
+    StageTally& operator+=(const StageTally& other);
+  };
+  using Tallies = std::array<StageTally, kStages>;
+  // The last green that ended: its stage, why, and the heads whose green it ended (one bit each);
+  // `count` greens have ended since the controller was made.
+  struct GreenEnd {
+    std::uint64_t count = 0;
+    std::size_t stage = 0;
+    Why why = Why::fixed;
+    std::uint32_t heads = 0;
+  };
 
   // Runs `plan` (actuated), whose junction outlives the controller; the new system is on, all red.
   explicit ProgramActuated(const programs::StagePlan& plan);
@@ -56,6 +81,14 @@ class ProgramActuated : public ProgramStages {
   bool Called(std::size_t head) const { return (calls_ >> head & 1u) != 0; }
   // Appends every field that decides what the controller does next to `key`.
   void PutState(std::string& key) const;
+
+  // What the controller did, as plain data for the plan and the recorder; kept through switching
+  // off and on, never read by its decisions.
+  const Tallies& StageTallies() const { return tallies_; }
+  const GreenEnd& LastGreenEnd() const { return lastGreenEnd_; }
+  // How many calls arrived for head `head` since the controller was made: a detector of the head
+  // occupied or pressed while it neither shows green nor has a call waiting.
+  std::uint32_t CallsArrived(std::size_t head) const { return callsArrived_[head]; }
 
  protected:
   // The stage to serve after `from`: the next one in the program's order that is called, else the
@@ -83,6 +116,10 @@ class ProgramActuated : public ProgramStages {
   void ToRed();
   // Begins the next stage, or waits until its intergreens are kept.
   void Clear();
+  // Counts the green of the current stage ended by `end`, and the stages passed over between it
+  // (from, with kNone: before the first stage) and `next`.
+  void Record(std::size_t from, std::size_t next, End end);
+  void RecordSkips(std::size_t from, std::size_t next);
 
   std::size_t stage_ = 0;
   std::size_t next_ = 0;
@@ -97,4 +134,9 @@ class ProgramActuated : public ProgramStages {
   std::array<programs::Millis, junction::kMaxHeads> sinceGreen_{};
   std::array<programs::Millis, junction::kMaxHeads> horizon_{};
   programs::Millis delay_{1000};
+  // The report: not part of the state, as nothing decides by it.
+  programs::Millis greenLasted_{0};  // the current green so far, beyond its maximum too
+  Tallies tallies_{};
+  GreenEnd lastGreenEnd_;
+  std::array<std::uint32_t, junction::kMaxHeads> callsArrived_{};
 };

@@ -23,6 +23,7 @@ constexpr std::uint32_t kBandColor = 0x55FF2020u;
 constexpr std::uint32_t kHatchColor = 0xE0FF3030u;
 constexpr std::uint32_t kAlertColor = 0xFFFF6A5Au;
 constexpr std::uint32_t kLiveBackground = 0xC8101418u;
+constexpr std::uint32_t kCallColor = 0xFF6FD3FFu;
 
 constexpr std::uint32_t kBarTextColor = 0xFF0C1A10u;
 constexpr std::uint32_t kIntergreenColor = 0xFFD8D8D8u;
@@ -286,6 +287,35 @@ void AddRowText(Drawing& out, const PlanInput& in, const Geometry& g, const Row&
   AddText(out, g.chartRight + 10.0f, y + half, kTextColor, figures);
 }
 
+// A tick under the bar for each call, from its lower edge down into the gap between the rows.
+void AddCalls(Drawing& out, const Geometry& g, const Row& row, float barBottom) {
+  const float tick = std::clamp((g.rowHeight - g.barHeight) * 0.5f - 1.0f, 2.0f, 5.0f);
+  for (const double t : row.calls) {
+    const float x = std::round(g.X(t));
+    if (x >= g.chartLeft && x < g.chartRight)
+      AddBox(out, x, barBottom, x + 1.0f, barBottom + tick, kCallColor);
+  }
+}
+
+// Each end's key, dark, in the end of the green bar that ends there (within a pixel), where the
+// bar is wide enough to hold it.
+void AddGreenEnds(Drawing& out, const PlanInput& in, const Geometry& g, const Row& row, float y0,
+                  float y1) {
+  const float width = TextWidth("g", in.textHeight);
+  for (const Mark& end : row.ends) {
+    const float x = g.X(end.time);
+    const auto endsHere = [&](const Segment& s) {
+      return s.lamps == safety::kGreen && std::fabs(g.X(s.end) - x) <= 1.0f &&
+             std::min(g.chartRight, x) - std::max(g.chartLeft, g.X(s.start)) >= width + 2.0f;
+    };
+    if (x > g.chartRight + 1.0f || std::none_of(row.segments.begin(), row.segments.end(), endsHere))
+      continue;
+    const char key[2] = {end.key, '\0'};
+    AddText(out, std::min(x, g.chartRight) - width - 1.0f, (y0 + y1 - in.textHeight) * 0.5f,
+            kBarTextColor, key);
+  }
+}
+
 void AddRows(Drawing& out, const PlanInput& in, const Geometry& g) {
   for (std::size_t r = 0; r < in.rows.size(); ++r) {
     const Row& row = in.rows[r];
@@ -298,6 +328,8 @@ void AddRows(Drawing& out, const PlanInput& in, const Geometry& g) {
       if (x1 > x0)
         AddBar(out, x0, x1, y0, y1, s.lamps);
     }
+    AddCalls(out, g, row, y1);
+    AddGreenEnds(out, in, g, row, y0, y1);
     AddRowText(out, in, g, row, middle - in.textHeight * 0.5f);
   }
 }
@@ -493,6 +525,36 @@ constexpr const char* kApproachLegend =
     "NB northbound \xB7 SB southbound \xB7 EB eastbound \xB7 WB westbound: vehicles waiting, "
     "their mean delay, its level of service (LOS)";
 
+// Both, shorter.
+constexpr const char* kApproachActuatedLegend =
+    "NB SB EB WB: vehicles waiting, mean delay, level of service (LOS) \xB7 g gap-out \xB7 "
+    "m max-out \xB7 tick: a detector call";
+
+// The times of the calls for head `head` within [from, to], put into `into`.
+std::span<const double> CallsOf(const SignalHistory& history, std::size_t head, double from,
+                                double to, std::array<double, SignalHistory::kCalls>& into) {
+  const SignalHistory::Calls& calls = history.CallMarks();
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < calls.Size(); ++i) {
+    if (calls[i].head == head && calls[i].time >= from && calls[i].time <= to)
+      into[n++] = calls[i].time;
+  }
+  return {into.data(), n};
+}
+
+// The ends of head `head`'s actuated greens within [from, to], put into `into`.
+std::span<const Mark> GreenEndsOf(const SignalHistory& history, std::size_t head, double from,
+                                  double to, std::array<Mark, SignalHistory::kGreenEnds>& into) {
+  const SignalHistory::GreenEnds& ends = history.GreenEndMarks();
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < ends.Size(); ++i) {
+    const GreenEnd& end = ends[i];
+    if ((end.heads >> head & 1u) != 0 && end.time >= from && end.time <= to)
+      into[n++] = Mark{end.time, end.why};
+  }
+  return {into.data(), n};
+}
+
 // The live panel's title: the program when given, the simulated time, the speed when given.
 const char* LiveTitle(const LiveInfo& info, double now, std::array<char, 192>& title) {
   char* text = title.data();
@@ -656,6 +718,8 @@ void LayOutLive(const SignalHistory& history, double now, bool paused, int width
                                     figures.delay, figures.delay >= 0.0 ? figures.level : '\0'};
     }
     row.queues = std::span<const Queue>(scratch.queues[h].data(), shown);
+    row.calls = CallsOf(history, h, from, now, scratch.calls[h]);
+    row.ends = GreenEndsOf(history, h, from, now, scratch.ends[h]);
   }
   const std::size_t marks = Within(history.KeyMarks(), from, now, scratch.marks.data(),
                                    [](const Mark& m) { return m.time; });
@@ -678,6 +742,8 @@ void LayOutLive(const SignalHistory& history, double now, bool paused, int width
   in.title = LiveTitle(info, now, scratch.title);
   in.alert = BrokenRules(info.violations, scratch.alert);
   in.legend = info.lanes.empty() ? nullptr : kApproachLegend;
+  if (!history.CallMarks().Empty() || !history.GreenEndMarks().Empty())
+    in.legend = info.lanes.empty() ? kActuatedLegend : kApproachActuatedLegend;
   in.hint = "T signal plan \xB7 P pause \xB7 N next step";
   LayOut(in, out);
 }

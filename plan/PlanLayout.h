@@ -64,6 +64,10 @@ struct Row {
   double current = -1.0;          // seconds the current aspect has lasted; < 0: not shown
   double wait = -1.0;             // pedestrians' wait for green in seconds; < 0: not shown
   std::span<const Queue> queues;  // of the head's approaches, a line under the times; may be empty
+  std::span<const double> calls;  // when a detector call arrived for the head: a tick under it
+  // The ends of its actuated greens, the key 'g' (gap-out) or 'm' (max-out) written in the green
+  // bar's end.
+  std::span<const Mark> ends;
 };
 
 // Everything a plan shows, and where.
@@ -86,6 +90,10 @@ struct PlanInput {
   const char* legend = nullptr;           // lower left after the status, when given
   const char* hint = nullptr;             // lower right, when given
 };
+
+// What the marks of actuated greens mean, for a plan's legend.
+inline constexpr const char* kActuatedLegend =
+    "g gap-out \xB7 m max-out: how a green ended \xB7 tick under a bar: a detector call";
 
 // Lays out `in` into `out` (cleared first). Allocates only when `out` needs more room than it has.
 void LayOut(const PlanInput& in, Drawing& out);
@@ -138,6 +146,8 @@ struct LiveScratch {
   std::array<Mark, SignalHistory::kMarks> marks{};
   std::array<Violation, SignalHistory::kViolations> violations{};
   std::array<std::array<Queue, junction::kMaxLanes>, junction::kMaxHeads> queues{};
+  std::array<std::array<double, SignalHistory::kCalls>, junction::kMaxHeads> calls{};
+  std::array<std::array<Mark, SignalHistory::kGreenEnds>, junction::kMaxHeads> ends{};
   std::array<char, 192> title{};
   std::array<char, 64> alert{};
 };

@@ -9,6 +9,8 @@ void SignalHistory::Clear(junction::Kind kind) {
     head.Clear();
   marks_.Clear();
   violations_.Clear();
+  calls_.Clear();
+  greenEnds_.Clear();
   waiting_ = false;
   hasLastWait_ = false;
 }
@@ -50,6 +52,14 @@ bool SignalHistory::ShowsWaitOf(junction::Kind kind, std::size_t head) {
 
 void SignalHistory::MarkViolation(double now, const char* what) {
   violations_.Push(Violation{now, what});
+}
+
+void SignalHistory::MarkCall(double now, std::size_t head) {
+  calls_.Push(Call{now, static_cast<std::uint8_t>(head)});
+}
+
+void SignalHistory::MarkGreenEnd(double now, std::uint32_t heads, char why) {
+  greenEnds_.Push(GreenEnd{now, heads, why});
 }
 
 bool SignalHistory::PedestriansGreen() const {

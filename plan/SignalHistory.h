@@ -61,11 +61,29 @@ struct Mark {
   char key = 0;
 };
 
+// A call for head `head` arrived at `time`: a detector seen by a program run by its detectors.
+struct Call {
+  double time = 0.0;
+  std::uint8_t head = 0;
+};
+
+// The greens of `heads` (one bit each) ended at `time`, by gap-out ('g') or max-out ('m').
+struct GreenEnd {
+  double time = 0.0;
+  std::uint32_t heads = 0;
+  char why = 0;
+};
+
 class SignalHistory {
  public:
   static constexpr std::size_t kChanges = 256;    // per head: minutes of any cycle
   static constexpr std::size_t kMarks = 128;      // key marks
   static constexpr std::size_t kViolations = 32;  // broken-rule moments
+  static constexpr std::size_t kCalls = 256;      // detector calls: minutes of busy loops
+  static constexpr std::size_t kGreenEnds = 64;   // ends of actuated greens
+
+  using Calls = Ring<Call, kCalls>;
+  using GreenEnds = Ring<GreenEnd, kGreenEnds>;
 
   using Changes = Ring<Change, kChanges>;
   using Marks = Ring<Mark, kMarks>;
@@ -81,12 +99,18 @@ class SignalHistory {
   void MarkKey(double now, char key);
   // Marks a moment at which a safety rule was broken; `what` (static text, may be null) labels it.
   void MarkViolation(double now, const char* what = nullptr);
+  // Marks a call for head `head` arriving at `now`.
+  void MarkCall(double now, std::size_t head);
+  // Marks the greens of `heads` (one bit each) ended at `now` by gap-out ('g') or max-out ('m').
+  void MarkGreenEnd(double now, std::uint32_t heads, char why);
 
   junction::Kind Kind() const { return kind_; }
   std::size_t Heads() const { return junction::Describe(kind_).HeadCount(); }
   const Changes& Head(std::size_t head) const { return heads_[head]; }
   const Marks& KeyMarks() const { return marks_; }
   const Violations& ViolationMarks() const { return violations_; }
+  const Calls& CallMarks() const { return calls_; }
+  const GreenEnds& GreenEndMarks() const { return greenEnds_; }
 
   // The pedestrians who asked for green are waiting since a request at RequestTime().
   bool Waiting() const { return waiting_; }
@@ -109,6 +133,8 @@ class SignalHistory {
   std::array<Changes, junction::kMaxHeads> heads_{};
   Marks marks_;
   Violations violations_;
+  Calls calls_;
+  GreenEnds greenEnds_;
   bool waiting_ = false;
   double requestTime_ = 0.0;
   bool hasLastWait_ = false;

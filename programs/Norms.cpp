@@ -495,6 +495,27 @@ IntergreenCheck RequiredIntergreen(const junction::Description& junction, const 
   return IntergreenRule(junction, norm, speedLimit).Required(clearing, entering);
 }
 
+void CheckMinimumGreens(const StagePlan& plan, const Norm& norm, NormReport& report) {
+  if (plan.junction == nullptr)
+    return;
+  const junction::Description& junction = *plan.junction;
+  for (std::size_t i = 0; i < plan.stages.size(); ++i) {
+    const StagePlan::Stage& stage = plan.stages[i];
+    if (!stage.actuated)
+      continue;
+    for (const std::size_t head : stage.heads) {
+      if (head >= junction.HeadCount())
+        continue;
+      const Millis required = RequiredGreen(junction, norm, head);
+      if (stage.minGreen < required) {
+        report.failures.push_back(std::string(LabelOf(junction, head)) + ": minimum green " +
+                                  Figure(stage.minGreen) + " s in stage " + std::to_string(i + 1) +
+                                  ", at least " + Figure(required) + " s required");
+      }
+    }
+  }
+}
+
 Millis RequiredGreen(const junction::Description& junction, const Norm& norm, std::size_t head) {
   if (junction.IsTraffic(head))
     return RoundUp(norm.minGreen, norm.rounding);

@@ -97,6 +97,12 @@ struct NormReport {
 // and compared with them exactly: 2.999 s of amber does not meet 3 s.
 NormReport CheckCycle(const Cycle& cycle, const Norm& norm, double speedLimit);
 
+// Adds to `report.failures` each group of an actuated stage of `plan` whose green the stage's
+// minimum green leaves shorter than `norm` asks (a stage that gaps out at its minimum ends the
+// green of every group of it there): the cycle CheckCycle is given runs each stage to its maximum
+// and cannot show it.
+void CheckMinimumGreens(const StagePlan& plan, const Norm& norm, NormReport& report);
+
 // The shortest amber `norm` asks at `speedLimit` km/h, and how it follows (into `why`).
 Millis RequiredAmber(const Norm& norm, double speedLimit, std::string& why);
 

@@ -9,6 +9,7 @@
 
 #include "control/ProgramTimed.h"
 #include "junction/JunctionFile.h"
+#include "programs/Stages.h"
 #include "traffic/Detectors.h"
 
 namespace sim {
@@ -21,6 +22,8 @@ constexpr float kTopSpeed = 10.0f;
 constexpr std::size_t kDetectorBits = 64;
 static_assert(junction::file::kMostDetectors <= kDetectorBits &&
               2 * junction::kMaxLanes + junction::file::kMostCrosswalks <= kDetectorBits);
+
+static_assert(ProgramActuated::kStages >= programs::kMostStages);
 
 // Broken rules reported on standard error; later ones are only counted and marked.
 constexpr long kReportedViolations = 100;
@@ -53,6 +56,7 @@ Simulation::Simulation(const Setup& setup, JunctionObserver* observer)
     kinds = std::max(kinds, IndexOf(kind) + 1);
   toldClassic_.assign(kinds, false);
   measures_.resize(kinds);
+  tallies_.resize(kinds);
   Enter(setup.start);
 }
 
@@ -91,6 +95,7 @@ void Simulation::Frame(float seconds, Events events) {
   ApplyModes(inputs);
   StepWhenDue();
   WatchLamps();
+  WatchActuation();
 }
 
 Simulation::Inputs Simulation::Gather(Events events) {
@@ -215,6 +220,55 @@ void Simulation::WatchLamps() {
     ReportViolation(broken, "signals", now);
 }
 
+void Simulation::WatchActuation() {
+  if (actuated_ == nullptr)
+    return;
+  const ProgramActuated::GreenEnd& end = actuated_->LastGreenEnd();
+  if (end.count != seenGreenEnds_) {
+    seenGreenEnds_ = end.count;
+    if (end.why == ProgramActuated::Why::gapOut || end.why == ProgramActuated::Why::maxOut)
+      history_.MarkGreenEnd(simtime_, end.heads,
+                            end.why == ProgramActuated::Why::gapOut ? 'g' : 'm');
+  }
+  for (std::size_t head = 0; head < history_.Heads(); ++head) {
+    const std::uint32_t calls = actuated_->CallsArrived(head);
+    if (calls != seenCalls_[head]) {
+      seenCalls_[head] = calls;
+      history_.MarkCall(simtime_, head);
+    }
+  }
+}
+
+void Simulation::KeepTallies() {
+  if (actuated_ == nullptr)
+    return;
+  std::unique_ptr<ProgramActuated::Tallies>& kept = tallies_[IndexOf(kind_)];
+  if (kept == nullptr)
+    kept = std::make_unique<ProgramActuated::Tallies>();
+  const ProgramActuated::Tallies& now = actuated_->StageTallies();
+  for (std::size_t stage = 0; stage < now.size(); ++stage)
+    (*kept)[stage] += now[stage];
+}
+
+std::vector<ProgramActuated::StageTally> Simulation::StageTallies(junction::Kind kind) const {
+  const programs::SignalProgram* program = ProgramFor(kind);
+  if (IndexOf(kind) >= tallies_.size() || program == nullptr || program->stagePlan == nullptr)
+    return {};
+  const std::unique_ptr<ProgramActuated::Tallies>& kept = tallies_[IndexOf(kind)];
+  const bool running = kind == kind_ && actuated_ != nullptr;
+  if (kept == nullptr && !running)
+    return {};
+  const std::size_t stages = std::min(program->stagePlan->stages.size(), ProgramActuated::kStages);
+  std::vector<ProgramActuated::StageTally> out(stages);
+  for (std::size_t stage = 0; stage < stages; ++stage) {
+    if (kept != nullptr)
+      out[stage] += (*kept)[stage];
+    if (running)
+      out[stage] += actuated_->StageTallies()[stage];
+  }
+  return out;
+}
+
 void Simulation::ReportViolation(std::string_view rule, const char* what,
                                  const safety::SignalView& view) {
   ++violations_;
@@ -232,6 +286,8 @@ void Simulation::ReportViolation(std::string_view rule, const char* what,
 void Simulation::SwitchJunction() {
   if (observer_ != nullptr)
     observer_->Leaving(*system_);
+  KeepTallies();
+  actuated_ = nullptr;
   system_.reset();
   traffic_.reset();
   Enter(NextJunction());
@@ -274,6 +330,9 @@ void Simulation::Enter(junction::Kind kind) {
   expected_ = covered ? TypeOf(kind).expect(*program) : safety::Expectations{};
   detects_ = covered && program->stagePlan != nullptr && program->stagePlan->actuated &&
              junction::IsFile(kind);
+  actuated_ = detects_ ? dynamic_cast<const ProgramActuated*>(system_.get()) : nullptr;
+  seenGreenEnds_ = 0;
+  seenCalls_.fill(0);
   if (program != nullptr && !covered && !toldClassic_[IndexOf(kind)]) {
     toldClassic_[IndexOf(kind)] = true;
     std::fprintf(stderr,

@@ -26,6 +26,8 @@
 #include "traffic/Parameters.h"
 #include "traffic/Traffic.h"
 
+#include "control/ProgramActuated.h"
+
 class ProgramTimed;
 
 namespace sim {
@@ -118,6 +120,9 @@ class Simulation : private traffic::Listener {
   // What the traffic measured at junction `kind` over all its visits; null before its first
   // visit with traffic on.
   const traffic::Measures* Measures(junction::Kind kind) const;
+  // What the programs run by their detectors did at junction `kind` over all its visits, per
+  // stage of its program; empty where no such program ran.
+  std::vector<ProgramActuated::StageTally> StageTallies(junction::Kind kind) const;
 
  private:
   // Which inputs a frame brought, new presses apart from held ones.
@@ -141,6 +146,11 @@ class Simulation : private traffic::Listener {
   // now, as they always have.
   void ScheduleNext();
   void WatchLamps();
+  // Marks the calls and the ends of greens a program run by its detectors reported since the
+  // frame before.
+  void WatchActuation();
+  // Adds what the running controller reported of its stages to its junction's tallies.
+  void KeepTallies();
   // Counts, marks (labelled `what`, static text) and reports a broken rule.
   void ReportViolation(std::string_view rule, const char* what, const safety::SignalView& view);
   // The program that times junction `kind`, if any.
@@ -191,6 +201,13 @@ class Simulation : private traffic::Listener {
   bool detects_ = false;            // the running controller runs by detectors
   std::uint64_t detected_ = 0;      // what the detectors told the controller in this frame
   std::vector<traffic::LoopPlace> loops_;
+  // The running controller when it runs by detectors (observed, null otherwise), and how far the
+  // history has followed its reports.
+  const ProgramActuated* actuated_ = nullptr;
+  std::uint64_t seenGreenEnds_ = 0;
+  std::array<std::uint32_t, junction::kMaxHeads> seenCalls_{};
+  // Per junction kind: the stage tallies of its visits before the running one (null: none).
+  std::vector<std::unique_ptr<ProgramActuated::Tallies>> tallies_;
 };
 
 }  // namespace sim

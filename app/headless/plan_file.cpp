@@ -151,6 +151,51 @@ void PlanRecording::MarkViolation(double time) {
     violations_.push_back(plan::Violation{time, nullptr});
 }
 
+PlanRecording::Column* PlanRecording::ColumnAt(HeadRow& row, double time) {
+  if (!(time >= 0.0 && time <= seconds_))
+    return nullptr;
+  const auto c = std::min(kColumns - 1, static_cast<std::size_t>(time / columnSeconds_));
+  return &row.columns[c];
+}
+
+void PlanRecording::MarkCall(junction::Kind kind, std::size_t head, double time) {
+  HeadRow& row = RowOf(kind, head);
+  Column* column = ColumnAt(row, time);
+  if (column != nullptr && column->call < 0.0f) {
+    const auto c = static_cast<double>(column - row.columns.data());
+    column->call = static_cast<float>(time - c * columnSeconds_);
+  }
+}
+
+void PlanRecording::MarkGreenEnd(junction::Kind kind, std::size_t head, double time, char why) {
+  HeadRow& row = RowOf(kind, head);
+  Column* column = ColumnAt(row, time);
+  if (column == nullptr)
+    return;
+  const auto c = static_cast<double>(column - row.columns.data());
+  column->end = static_cast<float>(time - c * columnSeconds_);
+  column->why = why;
+}
+
+std::vector<double> PlanRecording::CallsOf(const HeadRow& row) const {
+  std::vector<double> out;
+  for (std::size_t c = 0; c < kColumns; ++c) {
+    if (row.columns[c].call >= 0.0f)
+      out.push_back(static_cast<double>(c) * columnSeconds_ + row.columns[c].call);
+  }
+  return out;
+}
+
+std::vector<plan::Mark> PlanRecording::GreenEndsOf(const HeadRow& row) const {
+  std::vector<plan::Mark> out;
+  for (std::size_t c = 0; c < kColumns; ++c) {
+    const Column& column = row.columns[c];
+    if (column.end >= 0.0f)
+      out.push_back(plan::Mark{static_cast<double>(c) * columnSeconds_ + column.end, column.why});
+  }
+  return out;
+}
+
 std::vector<plan::Segment> PlanRecording::SegmentsOf(const HeadRow& row) const {
   std::vector<plan::Segment> out;
   const double joint = columnSeconds_ * 1e-4;
@@ -176,12 +221,18 @@ std::vector<plan::Segment> PlanRecording::SegmentsOf(const HeadRow& row) const {
 bool PlanRecording::Write(double end, const std::string& extension, std::FILE* file,
                           std::string& error) {
   std::vector<std::vector<plan::Segment>> segments;
+  std::vector<std::vector<double>> calls;
+  std::vector<std::vector<plan::Mark>> ends;
   std::vector<plan::Row> rows;
+  bool actuated = false;
   for (HeadRow& row : rows_) {
     const bool running = row.running;
     if (running)
       Accumulate(row, row.since, end, row.lamps);
     segments.push_back(SegmentsOf(row));
+    calls.push_back(CallsOf(row));
+    ends.push_back(GreenEndsOf(row));
+    actuated = actuated || !calls.back().empty() || !ends.back().empty();
     plan::Row out;
     out.label = junction::Describe(row.kind).heads[row.head].label;
     out.current = running ? end - row.since : -1.0;
@@ -189,8 +240,11 @@ bool PlanRecording::Write(double end, const std::string& extension, std::FILE* f
       out.wait = wait_;
     rows.push_back(out);
   }
-  for (std::size_t i = 0; i < rows.size(); ++i)
+  for (std::size_t i = 0; i < rows.size(); ++i) {
     rows[i].segments = segments[i];
+    rows[i].calls = calls[i];
+    rows[i].ends = ends[i];
+  }
   plan::PlanInput in;
   in.width = kWidth;
   in.height = kFrameHeight + kRowHeight * static_cast<float>(std::max<std::size_t>(rows.size(), 1));
@@ -202,6 +256,7 @@ bool PlanRecording::Write(double end, const std::string& extension, std::FILE* f
   in.marks = marks_;
   in.violations = violations_;
   in.title = title_.c_str();
+  in.legend = actuated ? plan::kActuatedLegend : nullptr;
   plan::Drawing drawing;
   plan::LayOut(in, drawing);
   float height = in.height;

@@ -29,6 +29,11 @@ class PlanRecording {
   void Leave(junction::Kind kind, double time);
   void MarkKey(double time, char key);
   void MarkViolation(double time);
+  // A detector call for a head arrived at `time`; the plan ticks the first of each column.
+  void MarkCall(junction::Kind kind, std::size_t head, double time);
+  // A head's actuated green ended at `time` by gap-out ('g') or max-out ('m'); the plan keeps the
+  // last of each column.
+  void MarkGreenEnd(junction::Kind kind, std::size_t head, double time, char why);
   // The pedestrians' last wait for green, shown beside the crossing's pedestrian row.
   void SetWait(double seconds) { wait_ = seconds; }
   // Adds the engineers' view of one cycle of a program below the run's plan, titled `title`.
@@ -49,6 +54,9 @@ class PlanRecording {
     std::array<std::uint8_t, 8> order{};
     std::uint8_t kinds = 0;  // how many combinations `order` holds
     float first = -1.0f;     // seconds into the column the head was first seen; < 0: never
+    float call = -1.0f;      // seconds into the column of its first call; < 0: none
+    float end = -1.0f;       // seconds into the column of its last actuated green's end
+    char why = 0;            // how that green ended
   };
 
   struct HeadRow {
@@ -64,6 +72,11 @@ class PlanRecording {
   // Adds the time from `from` to `to` at `lamps` to the row's columns.
   void Accumulate(HeadRow& row, double from, double to, std::uint8_t lamps);
   std::vector<plan::Segment> SegmentsOf(const HeadRow& row) const;
+  // The column that holds `time`, or null outside the plan.
+  Column* ColumnAt(HeadRow& row, double time);
+  // The row's calls and green ends, from its columns.
+  std::vector<double> CallsOf(const HeadRow& row) const;
+  std::vector<plan::Mark> GreenEndsOf(const HeadRow& row) const;
 
   double seconds_ = 0.0;
   double columnSeconds_ = 0.0;

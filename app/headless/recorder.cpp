@@ -145,6 +145,7 @@ class HistoryReader {
     for (std::size_t head = 0; head < heads; ++head)
       CollectHead(history, head);
     CollectMarks(history);
+    CollectActuation(history);
     if (plan_ != nullptr && history.Wait(now) >= 0.0)
       plan_->SetWait(history.Wait(now));
   }
@@ -185,12 +186,35 @@ class HistoryReader {
     }
   }
 
+  // The calls and the ends of actuated greens, for the plan.
+  void CollectActuation(const plan::SignalHistory& history) {
+    const plan::SignalHistory::Calls& calls = history.CallMarks();
+    const std::uint64_t freshCalls = calls.Pushed() - seenCalls_;
+    seenCalls_ = calls.Pushed();
+    for (std::size_t i = calls.Size() - std::min<std::uint64_t>(freshCalls, calls.Size());
+         plan_ != nullptr && i < calls.Size(); ++i) {
+      plan_->MarkCall(kind_, calls[i].head, calls[i].time);
+    }
+    const plan::SignalHistory::GreenEnds& ends = history.GreenEndMarks();
+    const std::uint64_t freshEnds = ends.Pushed() - seenEnds_;
+    seenEnds_ = ends.Pushed();
+    for (std::size_t i = ends.Size() - std::min<std::uint64_t>(freshEnds, ends.Size());
+         plan_ != nullptr && i < ends.Size(); ++i) {
+      for (std::size_t head = 0; head < history.Heads(); ++head) {
+        if ((ends[i].heads >> head & 1u) != 0)
+          plan_->MarkGreenEnd(kind_, head, ends[i].time, ends[i].why);
+      }
+    }
+  }
+
   std::FILE* trace_ = nullptr;
   PlanRecording* plan_ = nullptr;
   junction::Kind kind_ = junction::Kind::crossroads;
   std::array<std::uint64_t, junction::kMaxHeads> seen_{};
   std::uint64_t seenMarks_ = 0;
   std::uint64_t seenViolations_ = 0;
+  std::uint64_t seenCalls_ = 0;
+  std::uint64_t seenEnds_ = 0;
 };
 
 // The outputs, all opened before the run so that a bad path fails at once.

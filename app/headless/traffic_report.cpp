@@ -111,7 +111,39 @@ void WriteConflicts(std::FILE* out, const traffic::Measures& measures) {
                  Quoted(junction.heads[c.area.firstHead].id).c_str(),
                  Quoted(junction.heads[c.area.secondHead].id).c_str(), pet, c.conflicts);
   }
-  std::fputs("\n      ]\n", out);
+  std::fputs("\n      ]", out);
+}
+
+// Per stage of a program run by its detectors: its greens, how often each reason ended them or
+// passed the stage over, and their mean length (null before one ended).
+void WriteStages(std::FILE* out, const junction::Description& junction,
+                 const programs::StagePlan* plan,
+                 const std::vector<ProgramActuated::StageTally>& tallies) {
+  using Why = ProgramActuated::Why;
+  std::fputs("      \"stages\": [", out);
+  for (std::size_t i = 0; i < tallies.size(); ++i) {
+    const ProgramActuated::StageTally& t = tallies[i];
+    std::string groups;
+    for (std::size_t h = 0;
+         plan != nullptr && i < plan->stages.size() && h < plan->stages[i].heads.size(); ++h) {
+      const std::size_t head = plan->stages[i].heads[h];
+      groups +=
+          (h == 0 ? "" : ", ") + Quoted(head < junction.HeadCount() ? junction.heads[head].id : "");
+    }
+    char mean[32] = "null";
+    if (t.Ended() > 0) {
+      std::snprintf(mean, sizeof mean, "%.2f",
+                    programs::Seconds(t.green) / static_cast<double>(t.Ended()));
+    }
+    const auto ends = [&t](Why why) { return t.ends[static_cast<std::size_t>(why)]; };
+    std::fprintf(out,
+                 "%s\n        {\"stage\": %zu, \"groups\": [%s], \"served\": %" PRIu64
+                 ", \"gap_out\": %" PRIu64 ", \"max_out\": %" PRIu64 ", \"skip\": %" PRIu64
+                 ", \"fixed\": %" PRIu64 ", \"mean_green_s\": %s}",
+                 i == 0 ? "" : ",", i + 1, groups.c_str(), t.served, ends(Why::gapOut),
+                 ends(Why::maxOut), ends(Why::skip), ends(Why::fixed), mean);
+  }
+  std::fputs("\n      ]", out);
 }
 
 }  // namespace
@@ -186,7 +218,14 @@ void WriteSummary(std::FILE* out, const sim::Simulation& simulation,
     WriteMovements(out, *measures);
     WriteCrosswalks(out, *measures);
     WriteConflicts(out, *measures);
-    std::fputs("    }", out);
+    const std::vector<ProgramActuated::StageTally> tallies = simulation.StageTallies(kind);
+    if (!tallies.empty()) {
+      const programs::SignalProgram* own = RunProgramFor(kind);
+      std::fputs(",\n", out);
+      WriteStages(out, measures->Junction(), own != nullptr ? own->stagePlan.get() : nullptr,
+                  tallies);
+    }
+    std::fputs("\n    }", out);
     first = false;
   }
   std::fputs("\n  ]\n}\n", out);

@@ -33,8 +33,10 @@ class VehicleLog : public traffic::DepartureLog {
 // so far) and its level of service, throughput, the 95th-percentile queue in vehicles and metres,
 // red-light and amber runners, the vehicles unserved; per crosswalk the pedestrians' mean and
 // longest wait; per conflict area the smallest post-encroachment time; with turning traffic, per
-// movement of each approach its vehicles, throughput, mean delay and level of service. The program
-// named is the run's.
+// movement of each approach its vehicles, throughput, mean delay and level of service; with a
+// program run by its detectors, per stage its greens served, how many ended by gap-out, max-out
+// or as a fixed stage, how often it was skipped, and its mean green. The program named is the
+// run's.
 void WriteSummary(std::FILE* file, const sim::Simulation& simulation,
                   const ProgramOptions& options);
 

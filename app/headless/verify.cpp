@@ -469,7 +469,8 @@ void CheckBound(const Obligation& g, const std::vector<Path>& pathOf, const std:
 }
 
 // The obligation "head `head`'s green ends" from where, while it shows green, a demand was made
-// for a head outside `stage`, the head's only stage; it ends when the head shows other than green.
+// for a head outside `stage`, the heads of the head's stages; it ends when the head shows other
+// than green.
 Obligation GreenEndObligation(const Graph& graph, std::size_t head,
                               const std::vector<std::size_t>& stage, std::vector<Path>& pathOf) {
   const auto outside = [&](FrameInputs inputs, const safety::SignalView& view) {
@@ -489,17 +490,49 @@ Obligation GreenEndObligation(const Graph& graph, std::size_t head,
   return OwedObligation(graph, owedAfter, pathOf);
 }
 
-// The longest a green of `head` may last once another stage is called: the maximum green of its
-// only stage, and for a pedestrian head the red-amber before it, when its green starts already.
-double LongestGreen(const programs::StagePlan& plan, std::size_t stage, std::size_t head) {
-  const programs::StagePlan::Stage& s = plan.stages[stage];
-  const programs::Millis green = s.actuated ? s.maxGreen : s.green;
-  const bool traffic = plan.junction->IsTraffic(head);
-  return programs::Seconds(green + (traffic ? programs::Millis{0} : plan.redAmber));
+// The longest from the end of stage `from`'s green to the start of stage `to`'s when `to` follows
+// it: the amber and red-amber, or the longest intergreen from a head that ends to one that starts.
+programs::Millis Transition(const programs::StagePlan& plan, std::size_t from, std::size_t to) {
+  const std::vector<std::size_t>& ending = plan.stages[from].heads;
+  const std::vector<std::size_t>& starting = plan.stages[to].heads;
+  const auto in = [](const std::vector<std::size_t>& heads, std::size_t head) {
+    return std::find(heads.begin(), heads.end(), head) != heads.end();
+  };
+  programs::Millis longest = plan.amber + plan.redAmber;
+  for (const std::size_t clearing : ending) {
+    for (const std::size_t entering : starting) {
+      if (!in(starting, clearing) && !in(ending, entering))
+        longest = std::max(longest, plan.intergreens[clearing][entering]);
+    }
+  }
+  return longest;
 }
 
-// For a junction run by its detectors: every demand served, and every green of a head in a single
-// stage ended by its maximum once another head is called.
+// The longest a green of `head` may last once a group outside all its stages (`stages`, in the
+// program's order) is called: the maximum greens of its stages and, where it is in several, the
+// transitions between them, in which it stays green when the stages between are skipped (every
+// transition from one of its stages to the next but the longest, where the called group's stage
+// comes); for a pedestrian head the red-amber before it, when its green starts already.
+double LongestGreen(const programs::StagePlan& plan, const std::vector<std::size_t>& stages,
+                    std::size_t head) {
+  programs::Millis longest{0};
+  std::vector<programs::Millis> transitions;
+  for (std::size_t k = 0; k < stages.size(); ++k) {
+    const programs::StagePlan::Stage& s = plan.stages[stages[k]];
+    longest += s.actuated ? s.maxGreen : s.green;
+    if (stages.size() > 1)
+      transitions.push_back(Transition(plan, stages[k], stages[(k + 1) % stages.size()]));
+  }
+  std::sort(transitions.begin(), transitions.end());
+  for (std::size_t k = 0; k + 1 < transitions.size(); ++k)
+    longest += transitions[k];
+  const bool traffic = plan.junction->IsTraffic(head);
+  return programs::Seconds(longest + (traffic ? programs::Millis{0} : plan.redAmber));
+}
+
+// For a junction run by its detectors: every demand served, and every green of a head ended by
+// the maximum greens of its stages (and the transitions between them) once a head outside its
+// stages is called.
 void CheckActuated(junction::Kind kind, const Explored& explored, const Graph& graph,
                    SystemReport& report) {
   const junction::Description& junction = junction::Describe(kind);
@@ -523,16 +556,19 @@ void CheckActuated(junction::Kind kind, const Explored& explored, const Graph& g
       if (std::find(heads.begin(), heads.end(), head) != heads.end())
         stages.push_back(k);
     }
-    if (stages.size() != 1)
+    if (stages.empty())
       continue;
+    std::vector<std::size_t> alongside;
+    for (const std::size_t k : stages)
+      alongside.insert(alongside.end(), plan.stages[k].heads.begin(), plan.stages[k].heads.end());
     std::vector<Path> pathOf;
-    const Obligation g = GreenEndObligation(graph, head, plan.stages[stages[0]].heads, pathOf);
+    const Obligation g = GreenEndObligation(graph, head, alongside, pathOf);
     const std::string label = junction.heads[head].label;
     const std::string what = label + " green ends once another group is called";
     const std::size_t before = report.violations.size();
     CheckBound(g, pathOf, what, report);
     const Bound& bound = report.bounds.back();
-    const double longest = LongestGreen(plan, stages[0], head);
+    const double longest = LongestGreen(plan, stages, head);
     if (report.violations.size() == before && bound.seconds > longest + 1e-9) {
       std::size_t worst = 0;
       for (std::size_t v = 0; v < pathOf.size(); ++v) {
@@ -693,8 +729,10 @@ int RunVerify(std::ostream& out, const Explored& explored, const programs::Norm*
       continue;
     judged = judged != nullptr ? judged : held;
     const programs::SignalProgram& cycled = own != nullptr ? *own : timing;
-    const programs::NormReport checked =
+    programs::NormReport checked =
         programs::CheckCycle(sim::TypeOf(kind).cycle(cycled), *held, cycled.speedLimit);
+    if (cycled.stagePlan != nullptr && cycled.stagePlan->actuated)
+      programs::CheckMinimumGreens(*cycled.stagePlan, *held, checked);
     programs::WriteNormReport(out, checked);
     failures += checked.failures.size();
   }

@@ -25,8 +25,8 @@
 // 32 combinations of the keys and under one demand alone with or without a step; a state whose
 // step falls due at once (where even a frame that takes no time steps) under every set of demands
 // as well, up to 8 heads. Liveness then asks that a demand for a head is served (its green) within
-// a bound, and that a green whose stage is the only one with the head ends within its maximum
-// green once another head is called.
+// a bound, and that a head's green ends within the maximum greens of its stages (and the
+// transitions between them, where it is in several) once a head outside its stages is called.
 #pragma once
 
 #include <cstdint>

@@ -3,7 +3,9 @@
 // traffic at its default demand, and the recorder (kreuzvia --headless) on the crossroads at speed
 // 10 with the default frame time, its trace written to /dev/null (frames per wall second), without
 // and with traffic, and with the de-50 program file (with traffic too: the classic timing breaks
-// rules, de-50 none, and a run that breaks them should cost about what one without does).
+// rules, de-50 none, and a run that breaks them should cost about what one without does); and
+// with traffic on the crossroads read from its file, run by its detectors
+// (crossroads-de-50-actuated) against its fixed-time counterpart (crossroads-de-50).
 //
 // Own flags, before Google Benchmark's: --kz_recorder_days=N (simulated days of the recorder run,
 // default 30), --kz_traffic_days=N (of the recorder run with traffic, default 1).
@@ -142,6 +144,18 @@ int main(int argc, char** argv) {
       LoadRunJunctions({KZ_SOURCE_ROOT "/junctions/t-junction.toml"}, nullptr, {}, std::cerr);
   if (!tJunction)
     return 1;
+  // The crossroads read from its file, on a fixed cycle and run by its detectors.
+  std::vector<std::vector<RunJunction>> crossroads;
+  for (const char* name : {"crossroads-de-50", "crossroads-de-50-actuated"}) {
+    const std::optional<programs::SignalProgram> stages = ShippedPreset("bench_shell", name);
+    if (!stages)
+      return 1;
+    std::optional<std::vector<RunJunction>> file =
+        LoadRunJunctions({KZ_SOURCE_ROOT "/junctions/crossroads.toml"}, &*stages, {}, std::cerr);
+    if (!file)
+      return 1;
+    crossroads.push_back(std::move(*file));
+  }
   struct Run {
     const char* name;
     int days;
@@ -155,7 +169,11 @@ int main(int argc, char** argv) {
         Run{"recorder/crossroads_traffic_speed10", trafficDays, true, nullptr},
         Run{"recorder/crossroads_traffic_speed10_de-50", trafficDays, true, &*program},
         Run{"recorder/t-junction_speed10", days, false, nullptr, &*tJunction},
-        Run{"recorder/t-junction_traffic_speed10", trafficDays, true, nullptr, &*tJunction}}) {
+        Run{"recorder/t-junction_traffic_speed10", trafficDays, true, nullptr, &*tJunction},
+        Run{"recorder/crossroads_file_traffic_speed10_de-50", trafficDays, true, nullptr,
+            &crossroads[0]},
+        Run{"recorder/crossroads_file_traffic_speed10_de-50-actuated", trafficDays, true, nullptr,
+            &crossroads[1]}}) {
     benchmark::RegisterBenchmark(run.name, Recorder, run.days, run.traffic, run.program,
                                  run.junctions)
         ->Unit(benchmark::kSecond)

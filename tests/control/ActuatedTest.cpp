@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstddef>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@ using stage_junctions::Lamps;
 struct StageOf {
   std::vector<const char*> heads;
   Recall recall = Recall::none;
+  bool fixed = false;  // a fixed stage of the program, green for its maximum
 };
 
 // Actuated stages of the heads named on the detected crossroads: minimum green 5 s, maximum
@@ -49,7 +51,7 @@ StagePlan Plan(const std::vector<StageOf>& stages) {
     StagePlan::Stage stage;
     for (const char* id : of.heads)
       stage.heads.push_back(junction.HeadIndex(id));
-    stage.actuated = true;
+    stage.actuated = !of.fixed;
     stage.minGreen = 5s;
     stage.green = stage.maxGreen = 10s;
     stage.extension = 3s;
@@ -77,6 +79,9 @@ struct Scenario {
   std::vector<StageOf> stages;
   std::vector<Row> rows;
   End lastEnd;
+  // Per stage, what the controller reports: "served/gap-out/max-out/skip/fixed/green s" of the
+  // greens that ended, stages apart by " | ".
+  const char* tallies;
 };
 
 const std::vector<StageOf> kTwoStages = {{{"cars_ew", "pedestrians_ew"}},
@@ -90,7 +95,8 @@ const Scenario kScenarios[] = {
       {{}, "R-- --G R- -G", 1s},
       {{}, "R-- --G R- -G", 1s},
       {{kLoopEW}, "R-- --G R- -G", 1s}},
-     End::none},
+     End::none,
+     "1/0/0/0/0/0 | 0/0/0/0/0/0"},
     {"GapOutServesTheCallAndACallFromAmberIsKept",
      kTwoStages,
      {{{}, "R-- RO- R- -G", 1s},
@@ -107,7 +113,8 @@ const Scenario kScenarios[] = {
       {{}, "R-- RO- R- -G", 1s},
       {{}, "R-- --G R- -G", 5s},
       {{}, "R-- -O- R- R-", 3s}},
-     End::gapOut},
+     End::gapOut,
+     "2/2/0/0/0/10 | 1/1/0/0/0/5"},
     {"LoopsExtendTheGreenUpToItsMaximum",
      kTwoStages,
      {{{}, "R-- RO- R- -G", 1s},
@@ -121,7 +128,8 @@ const Scenario kScenarios[] = {
       {{kLoopEW}, "R-- --G R- -G", 1s},
       // At 10 s of green the gap has not run out, but the maximum has: max-out.
       {{kLoopEW}, "R-- -O- R- R-", 3s}},
-     End::maxOut},
+     End::maxOut,
+     "1/0/1/0/0/10 | 0/0/0/0/0/0"},
     {"AStageNobodyCallsIsSkipped",
      {{{"cars_ew", "pedestrians_ew"}}, {{"cars_ns"}}, {{"pedestrians_ns"}}},
      {{{}, "R-- RO- R- -G", 1s},
@@ -132,7 +140,8 @@ const Scenario kScenarios[] = {
       {{}, "R-- R-- -G R-", 5s},
       {{}, "R-- R-- R- R-", 3s},
       {{}, "R-- RO- R- -G", 1s}},
-     End::gapOut},
+     End::gapOut,
+     "1/1/0/0/0/5 | 0/0/0/1/0/0 | 1/1/0/0/0/5"},
     // Switched on, the first called stage comes first: the recalled one.
     {"ARecalledStageComesEveryCycle",
      {{{"cars_ew", "pedestrians_ew"}}, {{"cars_ns", "pedestrians_ns"}, Recall::min}},
@@ -147,8 +156,21 @@ const Scenario kScenarios[] = {
       {{}, "RO- R-- -G R-", 1s},
       {{}, "--G R-- -G R-", 5s},
       {{}, "-O- R-- R- R-", 3s}},
-     End::gapOut},
+     End::gapOut,
+     "1/1/0/1/0/5 | 2/2/0/0/0/10"},
 };
+
+std::string TalliesText(const ProgramActuated& controller) {
+  std::ostringstream text;
+  for (std::size_t stage = 0; stage < controller.Plan().stages.size(); ++stage) {
+    const ProgramActuated::StageTally& tally = controller.StageTallies()[stage];
+    text << (stage == 0 ? "" : " | ") << tally.served;
+    for (const std::uint64_t ends : tally.ends)
+      text << '/' << ends;
+    text << '/' << tally.green.count() / 1000;
+  }
+  return text.str();
+}
 
 void PrintTo(const Scenario& scenario, std::ostream* out) {
   *out << scenario.name;
@@ -174,6 +196,7 @@ TEST_P(ActuatedSequence, StepsAsTabled) {
     before = after;
   }
   EXPECT_EQ(controller.LastEnd(), scenario.lastEnd);
+  EXPECT_EQ(TalliesText(controller), scenario.tallies);
 }
 
 INSTANTIATE_TEST_SUITE_P(Actuated, ActuatedSequence, testing::ValuesIn(kScenarios),
@@ -193,6 +216,37 @@ TEST(Actuated, SwitchingOffForgetsTheCalls) {
   for (int step = 0; step < 6; ++step)
     controller.Advance();
   EXPECT_EQ(Lamps(safety::ReadSignals(controller)), "R-- --G R- -G");
+}
+
+// A call counts once as it arrives, not while it waits nor from a green group's loop; a green's
+// end names its stage, why, and the heads it ends; a fixed stage ends as fixed, not by max-out.
+TEST(Actuated, ReportsCallsAndGreenEnds) {
+  const junction::Description& junction = stage_junctions::CrossroadsWithDetectors();
+  const std::size_t carsNS = junction.HeadIndex("cars_ns");
+  const std::size_t carsEW = junction.HeadIndex("cars_ew");
+  ProgramActuated controller(Plan({{{"cars_ew", "pedestrians_ew"}}, {{"cars_ns"}, {}, true}}));
+  // Switched on, the fixed stage is called by itself and comes first; east-west is passed over.
+  controller.Advance();
+  controller.Advance();
+  controller.Detected(kLoopEW);
+  controller.Detected(kLoopEW);
+  controller.Detected(kLoopNS);
+  EXPECT_EQ(controller.CallsArrived(carsEW), 1u);
+  EXPECT_EQ(controller.CallsArrived(carsNS), 0u);
+  controller.Advance();
+  ProgramActuated::GreenEnd end = controller.LastGreenEnd();
+  EXPECT_EQ(end.count, 1u);
+  EXPECT_EQ(end.stage, 1u);
+  EXPECT_EQ(end.why, ProgramActuated::Why::fixed);
+  EXPECT_EQ(end.heads, 1u << carsNS);
+  while (controller.CurrentPhase() != ProgramActuated::Phase::green)
+    controller.Advance();
+  controller.Advance();
+  end = controller.LastGreenEnd();
+  EXPECT_EQ(end.count, 2u);
+  EXPECT_EQ(end.why, ProgramActuated::Why::gapOut);
+  EXPECT_EQ(end.heads, 1u << carsEW | 1u << junction.HeadIndex("pedestrians_ew"));
+  EXPECT_EQ(TalliesText(controller), "1/1/0/1/0/5 | 1/0/0/0/1/10");
 }
 
 }  // namespace

@@ -249,6 +249,54 @@ TEST(SignalPlanLayout, TheCarsRowShowsEachApproachsQueueDelayAndLevelUnderItsTim
   EXPECT_EQ(with.texts.size(), without.texts.size() + 2);
 }
 
+// A program run by its detectors: a tick under a row where a call arrived, the green's end
+// written in the end of its bar ('g' gap-out, 'm' max-out) and only where a green ends, and the
+// legend saying so; without them the panel has none of it.
+TEST(SignalPlanLayout, CallsAreTicksAndActuatedGreensSayHowTheyEnded) {
+  SignalHistory history = Replay(kCycle);
+  plan::LiveScratch scratch;
+  plan::Drawing plain;
+  plan::LayOutLive(history, 35.0, false, 1024, 768, scratch, plain);
+  history.MarkCall(5.0, 1);
+  history.MarkCall(16.0, 0);
+  history.MarkGreenEnd(11.0, 1u << 0, 'g');
+  history.MarkGreenEnd(13.0, 1u << 0, 'm');  // no green of the cars ends then: not written
+  history.MarkGreenEnd(18.0, 1u << 1, 'm');
+  plan::Drawing drawing;
+  plan::LayOutLive(history, 35.0, false, 1024, 768, scratch, drawing);
+
+  constexpr std::uint32_t kCallColor = 0xFF6FD3FFu;
+  const auto ticks = [kCallColor](const plan::Drawing& d) {
+    return std::count_if(d.polygons.begin(), d.polygons.end(),
+                         [kCallColor](const plan::Polygon& p) { return p.argb == kCallColor; });
+  };
+  EXPECT_EQ(ticks(plain), 0);
+  EXPECT_FALSE(HasText(plain, plan::kActuatedLegend));
+  EXPECT_EQ(ticks(drawing), 2);
+  EXPECT_TRUE(HasText(drawing, plan::kActuatedLegend));
+
+  const std::vector<plan::Polygon> green = Bars(drawing, 0xFF2EB84Bu, 576.0f, 650.0f);
+  ASSERT_EQ(green.size(), 2u);
+  const plan::Text* gap = FindText(drawing, "g");
+  ASSERT_NE(gap, nullptr);
+  EXPECT_LT(gap->x, green[0].xy[2] - 6.0f);
+  EXPECT_GT(gap->x, green[0].xy[2] - 10.0f);
+  EXPECT_GE(gap->y, green[0].xy[1] - 2.0f);
+  EXPECT_LE(gap->y + 13.0f, green[0].xy[5] + 2.0f);
+  const auto maxOuts =
+      std::count_if(drawing.texts.begin(), drawing.texts.end(),
+                    [](const plan::Text& t) { return std::strcmp(t.chars.data(), "m") == 0; });
+  EXPECT_EQ(maxOuts, 1);
+  // The cars' call at 16 s: a tick from the lower edge of the cars' bars, at its time.
+  const float perSecond = (green[0].xy[2] - green[0].xy[0]) / 10.0f;
+  const auto carsTick = std::find_if(
+      drawing.polygons.begin(), drawing.polygons.end(),
+      [&](const plan::Polygon& p) { return p.argb == kCallColor && p.xy[1] < 650.0f; });
+  ASSERT_NE(carsTick, drawing.polygons.end());
+  EXPECT_FLOAT_EQ(carsTick->xy[1], green[0].xy[5]);
+  EXPECT_NEAR(carsTick->xy[0] - green[0].xy[0], 15.0f * perSecond, 1.0f);
+}
+
 // A junction of many heads leaves a row too little height for two lines: each traffic row's times
 // and queues share one line, and no two lines of the right-hand column overlap. A row of more than
 // two approaches says how many and shows the worst.

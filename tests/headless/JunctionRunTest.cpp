@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -116,6 +118,98 @@ TEST(JunctionRun, AProgramWithoutStagesLeavesTheJunctionItsDefaultAndSaysSo) {
                      "program of stages"),
             std::string::npos)
       << err;
+}
+
+// One stage as the summary reports it.
+struct StageCounts {
+  int served = 0;
+  int gapOut = 0;
+  int maxOut = 0;
+  int skip = 0;
+  int fixed = 0;
+  std::string firstGroup;
+};
+
+std::vector<StageCounts> StagesOf(const std::string& summary) {
+  static const std::regex kStage(
+      R"re(\{"stage": \d+, "groups": \["([^"]+)"[^\]]*\], "served": (\d+), "gap_out": (\d+), )re"
+      R"re("max_out": (\d+), "skip": (\d+), "fixed": (\d+), "mean_green_s": [0-9.null]+\})re");
+  std::vector<StageCounts> stages;
+  for (auto it = std::sregex_iterator(summary.begin(), summary.end(), kStage);
+       it != std::sregex_iterator(); ++it) {
+    const std::smatch& m = *it;
+    stages.push_back(StageCounts{std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5]),
+                                 std::stoi(m[6]), m[1]});
+  }
+  return stages;
+}
+
+// How often the trace shows `head` turn green.
+int GreensOf(const std::string& trace, const std::string& head) {
+  int greens = 0;
+  for (std::size_t at = trace.find("," + head + ",green\n"); at != std::string::npos;
+       at = trace.find("," + head + ",green\n", at + 1))
+    ++greens;
+  return greens;
+}
+
+struct ActuatedRun {
+  const char* name;
+  const char* arguments;
+  std::function<void(const std::vector<StageCounts>&)> expect;
+};
+
+// A seeded half hour under each program run by its detectors: per stage, its greens served are
+// those the trace shows and each ended for one reason (but the one still green at the end); a
+// side road nobody drives on is passed over, an approach beyond its capacity holds each green to
+// its maximum; a fixed-time program's summary says nothing of stages.
+TEST(JunctionRun, TheSummaryCountsHowEachActuatedStageEnded) {
+  const ActuatedRun runs[] = {
+      {"QuietSideRoad",
+       "--junction t-junction --program t-junction-de-50-actuated --pedestrians 0 "
+       "--cars west_through=500,east_through=500,east_left=150",
+       [](const std::vector<StageCounts>& stages) {
+         ASSERT_EQ(stages.size(), 3u);
+         EXPECT_EQ(stages[2].served, 0);
+         EXPECT_GT(stages[2].skip, 20);
+         EXPECT_GT(stages[1].served, 20);
+       }},
+      {"SaturatedMainRoad",
+       "--junction crossroads --program crossroads-de-50-actuated "
+       "--cars eastbound=1100,westbound=1100,northbound=150,southbound=150",
+       [](const std::vector<StageCounts>& stages) {
+         ASSERT_EQ(stages.size(), 2u);
+         EXPECT_EQ(stages[0].gapOut, 0);
+         EXPECT_GE(stages[0].maxOut, stages[0].served - 1);
+         EXPECT_GT(stages[1].gapOut, stages[1].maxOut);
+       }},
+      {"UsPracticeAtTheTJunction",
+       "--junction t-junction --program t-junction-us-50-actuated --cars 400",
+       [](const std::vector<StageCounts>& stages) { EXPECT_EQ(stages.size(), 3u); }},
+      {"FixedTime", "--junction t-junction --program t-junction-de-50 --cars 400",
+       [](const std::vector<StageCounts>& stages) { EXPECT_TRUE(stages.empty()); }},
+  };
+  for (const ActuatedRun& run : runs) {
+    SCOPED_TRACE(run.name);
+    test_support::Folder folder;
+    ASSERT_EQ(run::Program(std::string("--headless --traffic --seconds 1800 --speed 10 ") +
+                           run.arguments + " --summary " + (folder / "s.json") + " --trace " +
+                           (folder / "t.csv")),
+              0);
+    const std::string summary = Read(folder / "s.json");
+    const std::string trace = Read(folder / "t.csv");
+    const std::vector<StageCounts> stages = StagesOf(summary);
+    run.expect(stages);
+    int stillGreen = 0;
+    for (const StageCounts& stage : stages) {
+      SCOPED_TRACE(stage.firstGroup);
+      EXPECT_EQ(stage.served, GreensOf(trace, stage.firstGroup));
+      const int ended = stage.gapOut + stage.maxOut + stage.fixed;
+      EXPECT_TRUE(ended == stage.served || ended + 1 == stage.served) << summary;
+      stillGreen += stage.served - ended;
+    }
+    EXPECT_LE(stillGreen, 1);
+  }
 }
 
 }  // namespace

@@ -324,6 +324,73 @@ TEST(Verify, AnActuatedProgramThatStarvesAGroupOrOverrunsItsMaximumIsCaught) {
   }
 }
 
+// The actuated crossroads with east-west's cars green in two stages in a row: with their
+// pedestrians (maximum 20 s), then alone (maximum 10 s, on recall), then north-south.
+const programs::StagePlan& TwoStagesOfEastWest() {
+  static const programs::StagePlan plan = [] {
+    programs::StagePlan made = *ActuatedCrossroads::Get().program.stagePlan;
+    const junction::Description& junction = *made.junction;
+    programs::StagePlan::Stage alone = made.stages[0];
+    alone.heads = {junction.HeadIndex("cars_ew")};
+    alone.maxGreen = alone.green = std::chrono::seconds(10);
+    alone.recall = programs::Recall::min;  // served every cycle: its cars are never called
+    made.stages.insert(made.stages.begin() + 1, alone);
+    return made;
+  }();
+  return plan;
+}
+
+std::unique_ptr<Lightsystem> MakeNeverMaxesOutInTwoStages() {
+  return std::make_unique<NeverMaxesOut>(TwoStagesOfEastWest());
+}
+
+// A group green in consecutive stages must end within their maximum greens and the transition
+// between them once a group outside them is called; a controller that never maxes out holds it
+// for ever and is caught.
+TEST(Verify, AGroupGreenInSeveralStagesEndsWithinTheirMaximumGreens) {
+  ActuatedCrossroads crossroads = ActuatedCrossroads::Get();
+  crossroads.program.stagePlan = std::make_shared<const programs::StagePlan>(TwoStagesOfEastWest());
+  const std::string what = "Cars E-W green ends once another group is called";
+  const SystemReport report = Explore(crossroads.kind, crossroads.Explored());
+  EXPECT_TRUE(report.violations.empty()) << report.violations.front().rule;
+  const Bound* ends = Find(report, what);
+  ASSERT_NE(ends, nullptr);
+  EXPECT_TRUE(ends->bounded);
+  // Both maximum greens: the cars stay green from one stage into the next.
+  EXPECT_EQ(ends->seconds, 30.0);
+
+  const SystemReport faulty =
+      Explore(crossroads.kind, crossroads.Explored(MakeNeverMaxesOutInTwoStages));
+  EXPECT_TRUE(std::any_of(faulty.violations.begin(), faulty.violations.end(),
+                          [&](const headless::Violation& v) {
+                            return v.rule.find(what + ": never") != std::string::npos;
+                          }));
+}
+
+// The cycle the norm check sees runs each stage to its maximum: an actuated stage whose minimum
+// green is below the norm's shortest green is reported for each of its groups, and fails the
+// norm (exit 3) though every safety rule holds.
+TEST(Verify, AnActuatedMinimumGreenBelowTheNormFailsIt) {
+  ActuatedCrossroads crossroads = ActuatedCrossroads::Get();
+  programs::StagePlan plan = *crossroads.program.stagePlan;
+  plan.stages[0].minGreen = std::chrono::seconds(3);
+  crossroads.program.stagePlan = std::make_shared<const programs::StagePlan>(plan);
+  std::ostringstream out;
+  EXPECT_EQ(headless::RunVerify(out, crossroads.Explored()), 3);
+  const std::string report = out.str();
+  EXPECT_NE(report.find("NORM: Cars E-W: minimum green 3 s in stage 1, at least 5 s required"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("NORM: Pedestrians E-W: minimum green 3 s in stage 1, at least"),
+            std::string::npos)
+      << report;
+  EXPECT_EQ(report.find("in stage 2"), std::string::npos) << report;
+  EXPECT_NE(report.find("no violation: every rule holds in every reachable state\n"
+                        "the timing fails norm de: 2 failures"),
+            std::string::npos)
+      << report;
+}
+
 // The program started with a signal program or a norm: what it says on standard error and its
 // exit status; a program it cannot read stops it before anything runs.
 TEST(Verify, ProgramAndNormOnTheCommandLine) {
@@ -348,9 +415,10 @@ TEST(Verify, ProgramAndNormOnTheCommandLine) {
       {"--verify --program nosuch", 2,
        "kreuzvia: no preset \"nosuch\" in " KZ_SOURCE_ROOT
        "/presets: the presets are classic, crossing-de-50, crossing-uk, crossing-us-50, "
-       "crossroads-de-50-actuated, crossroads-us-50-actuated, de-50, skewed-de-50, skewed-uk, "
-       "skewed-us-50, t-junction-de-50, t-junction-de-50-actuated, t-junction-uk, "
-       "t-junction-us-50, t-junction-us-50-actuated, uk and us-50\n"},
+       "crossroads-de-50, crossroads-de-50-actuated, crossroads-us-50, crossroads-us-50-actuated, "
+       "de-50, skewed-de-50, skewed-uk, skewed-us-50, t-junction-de-50, "
+       "t-junction-de-50-actuated, t-junction-uk, t-junction-us-50, t-junction-us-50-actuated, uk "
+       "and us-50\n"},
       {"--verify --program presets/nosuch.toml", 2,
        "kreuzvia: presets/nosuch.toml: cannot open: No such file or directory\n"},
       {"--headless --trace " + trace + " --program " + broken, 2,
