@@ -4,11 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/headless/run_program.h"
@@ -130,16 +131,31 @@ struct StageCounts {
   std::string firstGroup;
 };
 
+// The whole number after `"key": ` in `object`, or -1 where there is none.
+int FieldOf(std::string_view object, std::string_view key) {
+  std::string tag(1, '"');
+  tag.append(key).append("\": ");
+  const std::size_t at = object.find(tag);
+  if (at == std::string_view::npos)
+    return -1;
+  return std::atoi(std::string(object.substr(at + tag.size())).c_str());
+}
+
 std::vector<StageCounts> StagesOf(const std::string& summary) {
-  static const std::regex kStage(
-      R"re(\{"stage": \d+, "groups": \["([^"]+)"[^\]]*\], "served": (\d+), "gap_out": (\d+), )re"
-      R"re("max_out": (\d+), "skip": (\d+), "fixed": (\d+), "mean_green_s": [0-9.null]+\})re");
+  const std::string_view start = "{\"stage\": ";
+  const std::string_view groups = "\"groups\": [\"";
   std::vector<StageCounts> stages;
-  for (auto it = std::sregex_iterator(summary.begin(), summary.end(), kStage);
-       it != std::sregex_iterator(); ++it) {
-    const std::smatch& m = *it;
-    stages.push_back(StageCounts{std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5]),
-                                 std::stoi(m[6]), m[1]});
+  for (std::size_t at = summary.find(start); at != std::string::npos;
+       at = summary.find(start, at + 1)) {
+    const std::string_view object(summary.data() + at, summary.find('}', at) - at);
+    std::string first;
+    if (const std::size_t named = object.find(groups); named != std::string_view::npos) {
+      const std::size_t from = named + groups.size();
+      first = std::string(object.substr(from, object.find('"', from) - from));
+    }
+    stages.push_back(StageCounts{FieldOf(object, "served"), FieldOf(object, "gap_out"),
+                                 FieldOf(object, "max_out"), FieldOf(object, "skip"),
+                                 FieldOf(object, "fixed"), first});
   }
   return stages;
 }
